@@ -1,0 +1,34 @@
+// clock.cpp: the tick counter, the tick rate and frame presentation
+#include "core/clock.h"
+
+#include <allegro.h>
+
+#include "core/host.h"
+
+std::atomic<int> tick_counter{0};
+BITMAP *back_buffer = nullptr;
+BITMAP *wipe_buffer = nullptr;
+long installed_period = 0;
+int frames_presented = 0;
+
+void tick_handler()
+{
+    tick_counter.fetch_add(1);
+}
+END_OF_FUNCTION(tick_handler)
+
+void set_tick_rate(int rate)
+{
+    installed_period = BPS_TO_TIMER(rate);
+    trace_event("rate %d", rate);
+    host.install_period(installed_period);
+}
+
+void present_frame()
+{
+    if (host.display_ready)
+        vsync();
+    blit(back_buffer, screen, 0, 0, 0, 0, 640, 480);
+    frames_presented++;
+    trace_event("frame %d", frames_presented);
+}

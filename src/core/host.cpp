@@ -1,0 +1,27 @@
+// host.cpp: the seam between the game and whatever runs it
+#include "core/host.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+static void no_period(long) {}
+static void no_wait() {}
+
+Host host = {no_period, no_wait, nullptr, 0, 0};
+
+void idle_wait()
+{
+    host.wait();
+}
+
+void trace_event(const char *format, ...)
+{
+    if (!host.trace)
+        return;
+    char line[128];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    host.trace(line);
+}

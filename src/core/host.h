@@ -1,0 +1,17 @@
+// host.h: what differs between the real machine and the headless runner
+#pragma once
+
+// The real game fills these with the timer, rest() and the sound card; the headless
+// runner fills them with its script reader and its trace.
+struct Host {
+    void (*install_period)(long period);  // hand a timer period to the clock
+    void (*wait)();                       // the idle branch of every screen loop
+    void (*trace)(const char *line);      // null in the real game
+    int sound_ready;                      // play_sample may be called
+    int display_ready;                    // vsync() may be called
+};
+
+extern Host host;
+
+void idle_wait();
+void trace_event(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,33 @@
+// wipe.cpp: the right-to-left wipe between two screens
+#include "core/wipe.h"
+
+#include <allegro.h>
+
+#include "core/clock.h"
+#include "core/host.h"
+
+int wipe_width = 0;
+
+void wipe_screen()
+{
+    wipe_width = 640;
+    for (;;) {
+        if (tick_counter.load() > 0) {
+            wipe_width -= 100;
+            // The screen gets the picture as it was before this tick's cut.
+            blit(back_buffer, screen, 0, 0, 0, 0, 640, 480);
+            trace_event("wipe %d", wipe_width);
+            clear_bitmap(wipe_buffer);
+            if (wipe_width > 0)
+                blit(back_buffer, wipe_buffer, 0, 0, 0, 0, wipe_width, 480);
+            clear_bitmap(back_buffer);
+            if (wipe_width > 0)
+                blit(wipe_buffer, back_buffer, 0, 0, 0, 0, wipe_width, 480);
+            tick_counter.fetch_sub(1);
+        } else if (wipe_width < 1) {
+            return;
+        } else {
+            idle_wait();
+        }
+    }
+}

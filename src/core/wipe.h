@@ -1,0 +1,6 @@
+// wipe.h: the right-to-left wipe between two screens
+#pragma once
+
+extern int wipe_width;
+
+void wipe_screen();

@@ -1,0 +1,56 @@
+// counters.cpp: the score, food and bonus counters as digit arrays, and the HUD
+#include "game/counters.h"
+
+#include "core/glyphs.h"
+#include "scores/hiscore_file.h"
+
+Counters counters;
+
+int (&top_score_digits)[4] = stored_table.rows[0].score;
+
+static const int HUD_Y[4] = {12, 12, 12, 12};
+static const int SCORE_X[4] = {120, 110, 100, 90};
+static const int FOOD_X[3] = {218, 208, 198};
+static const int BONUS_X[2] = {290, 280};
+static const int TOP_SCORE_X[4] = {592, 582, 572, 562};
+
+void clear_counters()
+{
+    counters = Counters{};
+}
+
+// Adds one at `from` and carries upward; the highest digit has no limit.
+static void add_digit(int *digits, int count, int from)
+{
+    for (int i = from; i < count; i++) {
+        digits[i]++;
+        if (digits[i] != 10 || i == count - 1)
+            return;
+        digits[i] = 0;
+    }
+}
+
+void add_food_points()
+{
+    add_digit(counters.score_digits, 4, 0);
+    add_digit(counters.food_digits, 3, 0);
+}
+
+void add_bonus_points()
+{
+    add_digit(counters.score_digits, 4, 1);
+    add_digit(counters.bonus_digits, 2, 0);
+}
+
+void draw_counters()
+{
+    draw_digits(4, counters.score_digits, SCORE_X, HUD_Y);
+    draw_digits(3, counters.food_digits, FOOD_X, HUD_Y);
+    draw_digits(2, counters.bonus_digits, BONUS_X, HUD_Y);
+}
+
+void draw_hud()
+{
+    draw_counters();
+    draw_digits(4, top_score_digits, TOP_SCORE_X, HUD_Y);
+}

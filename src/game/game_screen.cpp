@@ -1,0 +1,122 @@
+// game_screen.cpp: the game screen, its tick order and the pause dialog
+#include "game/game_screen.h"
+
+#include <allegro.h>
+
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/host.h"
+#include "core/settings.h"
+#include "game/counters.h"
+#include "game/items.h"
+#include "game/snake.h"
+#include "scores/name_entry.h"
+#include "scores/ranking.h"
+
+int entering_name = 0;
+
+void reset_game()
+{
+    reset_snake();
+    reset_items();
+}
+
+static void game_tick()
+{
+    draw_object(FILE_SPRITES, SPRITE_BOARD, 0, 0);
+    if (snake.steering_enabled)
+        read_steering();
+    move_head();
+    check_self_collision();
+    update_body();
+    update_items();
+    draw_hud();
+    if (snake.game_over) {
+        reset_game();
+        rank_score();
+        if (!entering_name)
+            clear_counters();
+    }
+    if (entering_name) {
+        draw_object(FILE_MENU, MENU_NAME_PANEL, 252, 200);
+        name_entry_step();
+    }
+    present_frame();
+}
+
+static int pause_requested()
+{
+    return key[KEY_ESC] && !entering_name;
+}
+
+static void pause_click()
+{
+    start_sample(SOUND_CLICK, 150, 128, 1000, 0);
+}
+
+// Runs the quit-or-resume dialog over the last game frame; returns 1 to resume.
+static int pause_dialog(int *pause_choice)
+{
+    play_effect(SOUND_CONFIRM, 255);
+    // Y or N counts only after a frame, so keys still held from the game cannot
+    // close and reopen the dialog without the timer pacing it.
+    int frames = 0;
+    for (;;) {
+        if (tick_counter.load() > 0) {
+            draw_object(FILE_MENU, MENU_PAUSE_UPPER, 295, 150);
+            draw_object(FILE_MENU, MENU_PAUSE_LOWER, 295, 226);
+            if (key[KEY_LEFT]) {
+                pause_click();
+                if (*pause_choice > 1)
+                    (*pause_choice)--;
+            }
+            if (key[KEY_RIGHT]) {
+                pause_click();
+                if (*pause_choice < 2)
+                    (*pause_choice)++;
+            }
+            if (*pause_choice == 2)
+                draw_object(FILE_MENU, MENU_PAUSE_RESUME, 326, 242);
+            else if (*pause_choice == 1)
+                draw_object(FILE_MENU, MENU_PAUSE_QUIT, 304, 242);
+            present_frame();
+            tick_counter.fetch_sub(1);
+            frames++;
+        } else if (frames > 0 && ((*pause_choice == 1 && key[KEY_Y]) || (*pause_choice == 2 && key[KEY_N]))) {
+            play_effect(SOUND_CONFIRM, 255);
+            return *pause_choice == 2;
+        } else {
+            idle_wait();
+        }
+    }
+}
+
+void run_game()
+{
+    int pause_choice = 2;
+    set_tick_rate(settings.game_speed);
+    for (;;) {
+        int paused;
+        if (tick_counter.load() > 0) {
+            game_tick();
+            paused = pause_requested();
+        } else if (pause_requested()) {
+            paused = 1;
+        } else {
+            idle_wait();
+            continue;
+        }
+        // A resumed game runs one tick at once and then tests Escape again, so the
+        // counter may dip below zero until the timer catches up.
+        while (paused) {
+            if (!pause_dialog(&pause_choice)) {
+                clear_counters();
+                reset_game();
+                return;
+            }
+            game_tick();
+            paused = pause_requested();
+        }
+        tick_counter.fetch_sub(1);
+    }
+}

@@ -1,0 +1,102 @@
+// items.cpp: the food and the timed bonus
+#include "game/items.h"
+
+#include <cstdlib>
+
+#include "core/assets.h"
+#include "game/counters.h"
+#include "game/snake.h"
+
+const int BONUS_SPRITES[10] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+Food food = {0, 0, 1, 1};
+Bonus bonus = {0, 0, 0, 0, 0, 0, 0};
+
+// Never seeded, so the same key presses at the same ticks place the same items.
+int random_below(int n)
+{
+    return rand() % n;
+}
+
+void spawn_food()
+{
+    food.food_x = GRID_X[random_below(22)];
+    food.food_y = GRID_Y[random_below(16)];
+    if (food.food_x == bonus.bonus_x && food.food_y == bonus.bonus_y) {
+        food.food_x = FALLBACK_X;
+        food.food_y = FALLBACK_Y;
+    }
+    food.food_respawn = 0;
+}
+
+void spawn_bonus()
+{
+    bonus.bonus_x = GRID_X[random_below(22)];
+    bonus.bonus_y = GRID_Y[random_below(16)];
+    if (bonus.bonus_x == food.food_x && bonus.bonus_y == food.food_y) {
+        bonus.bonus_x = FALLBACK_X;
+        bonus.bonus_y = FALLBACK_Y;
+    }
+    bonus.bonus_sprite = BONUS_SPRITES[random_below(10)];
+    bonus.bonus_due = 0;
+    bonus.bonus_active = 1;
+}
+
+void check_food_eaten()
+{
+    if (snake.head_x != food.food_x || snake.head_y != food.food_y)
+        return;
+    play_effect(SOUND_EAT, 255);
+    grow_snake();
+    food.food_respawn = 1;
+    bonus.foods_toward_bonus++;
+    if (bonus.bonus_active)
+        bonus.foods_toward_bonus = 0;
+    if (bonus.foods_toward_bonus == FOODS_PER_BONUS) {
+        bonus.foods_toward_bonus = 0;
+        bonus.bonus_due = 1;
+    }
+    add_food_points();
+}
+
+void check_bonus_eaten()
+{
+    if (snake.head_x != bonus.bonus_x || snake.head_y != bonus.bonus_y)
+        return;
+    play_effect(SOUND_BONUS, 255);
+    grow_snake();
+    add_bonus_points();
+    bonus.foods_toward_bonus = 0;
+    bonus.bonus_due = 0;
+    bonus.bonus_active = 0;
+    bonus.bonus_timer = 0;
+}
+
+void update_items()
+{
+    if (food.food_respawn)
+        spawn_food();
+    draw_object(FILE_SPRITES, SPRITE_FOOD, food.food_x, food.food_y);
+    if (food.eating_enabled)
+        check_food_eaten();
+    if (bonus.bonus_due)
+        spawn_bonus();
+    if (bonus.bonus_active) {
+        draw_object(FILE_SPRITES, bonus.bonus_sprite, bonus.bonus_x, bonus.bonus_y);
+        check_bonus_eaten();
+        bonus.bonus_timer++;
+        if (bonus.bonus_timer == BONUS_TICKS) {
+            bonus.bonus_active = 0;
+            bonus.bonus_timer = 0;
+        }
+    }
+}
+
+void reset_items()
+{
+    food.food_respawn = 1;
+    bonus.foods_toward_bonus = 0;
+    bonus.bonus_timer = 0;
+    bonus.bonus_due = 0;
+    bonus.bonus_active = 0;
+}

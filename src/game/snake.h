@@ -1,0 +1,31 @@
+// snake.h: the board, the snake and its steering
+#pragma once
+
+enum Direction { DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN };
+
+const int CELL_SIZE = 26;
+extern const int GRID_X[22];
+extern const int GRID_Y[16];
+
+// One entry per board cell, and two spare ones for a full board that still eats.
+const int TRAIL_ENTRIES = 354;
+
+struct Snake {
+    int head_x, head_y;
+    Direction direction;
+    int turn_taken;
+    int length;
+    int body_x[TRAIL_ENTRIES];
+    int body_y[TRAIL_ENTRIES];
+    int game_over;
+    int steering_enabled;
+};
+
+extern Snake snake;
+
+void reset_snake();
+void read_steering();
+void move_head();
+void check_self_collision();
+void update_body();
+void grow_snake();

@@ -1,0 +1,41 @@
+// challenge.cpp: the best default-speed row, copied out when the player leaves
+#include "scores/challenge.h"
+
+#include "scores/file_bytes.h"
+#include "scores/hiscore_file.h"
+
+const char *const CHALLENGE_FILE = "qvnsfida.dat";
+
+void export_challenge()
+{
+    load_high_scores();
+    const HighScoreEntry *best = nullptr;
+    for (const HighScoreEntry &row : stored_table.rows) {
+        if (row.letter == CHALLENGE_LETTER) {
+            best = &row;
+            break;
+        }
+    }
+    if (!best)
+        return;
+    FILE *file = open_for_update(CHALLENGE_FILE);
+    if (!file)
+        return;
+    // One row, its fields one after another, each digit as a single byte.
+    unsigned char bytes[16];
+    int n = 0;
+    for (char c : best->name)
+        bytes[n++] = (unsigned char)c;
+    for (int d : best->score)
+        bytes[n++] = (unsigned char)(d & 0xFF);
+    for (int d : best->foods)
+        bytes[n++] = (unsigned char)(d & 0xFF);
+    for (int d : best->bonuses)
+        bytes[n++] = (unsigned char)(d & 0xFF);
+    bytes[n++] = (unsigned char)best->letter;
+    int failed = 0;
+    for (unsigned char b : bytes)
+        if (putc(b, file) == EOF)
+            failed = 1;
+    finish_writing(file, CHALLENGE_FILE, failed);
+}

@@ -1,0 +1,24 @@
+// hiscore_file.h: the ten-row table, in memory and in hiscore.dat
+#pragma once
+
+struct HighScoreEntry {
+    char name[6];
+    int score[4];     // ones first
+    int foods[3];
+    int bonuses[2];
+    char letter;
+};
+
+struct HighScoreTable {
+    HighScoreEntry rows[10];   // rank 1 first
+};
+
+extern HighScoreTable stored_table;
+extern HighScoreTable new_table;
+
+extern const char *const HIGH_SCORE_FILE;
+
+void load_high_scores();
+void save_high_scores();
+void read_top_score();
+

@@ -1,0 +1,17 @@
+// name_entry.h: typing a name for a new high score while the new snake slides on
+#pragma once
+
+struct LetterKey {
+    int scancode;
+    char letter;
+};
+
+extern char name_buffer[6];
+extern int name_length;
+
+const char NAME_BLANK = ' ';
+extern const int NAME_ENTRY_X[6];
+extern const int NAME_ENTRY_Y[6];
+extern const LetterKey LETTER_KEYS[26];
+
+void name_entry_step();

@@ -1,0 +1,90 @@
+// ranking.cpp: ranking a finished game and inserting it into the table
+#include "scores/ranking.h"
+
+#include "core/clock.h"
+#include "core/settings.h"
+#include "game/counters.h"
+#include "game/game_screen.h"
+#include "game/items.h"
+#include "game/snake.h"
+#include "scores/hiscore_file.h"
+#include "scores/name_entry.h"
+
+int current_total;
+int entry_totals[11];
+int rank_flags[11];
+int saved_game_speed;
+
+static const int POWERS_OF_TEN[4] = {1, 10, 100, 1000};
+
+void digit_value(int position, int digit, int target)
+{
+    int value = 0;
+    if (position >= 0 && position <= 3 && digit >= 0 && digit <= 9)
+        value = digit * POWERS_OF_TEN[position];
+    if (target == 0)
+        current_total += value;
+    else if (target >= 1 && target <= 10)
+        entry_totals[target] += value;
+}
+
+void rank_score()
+{
+    current_total = 0;
+    for (int k = 0; k <= 10; k++)
+        entry_totals[k] = rank_flags[k] = 0;
+    load_high_scores();
+    for (int position = 3; position >= 0; position--)
+        digit_value(position, counters.score_digits[position], 0);
+    for (int k = 1; k <= 10; k++)
+        for (int position = 3; position >= 0; position--)
+            digit_value(position, stored_table.rows[k - 1].score[position], k);
+
+    int entered = 0;
+    for (int k = 1; k <= 10; k++) {
+        int fits = current_total >= entry_totals[k] && (k == 1 || current_total < entry_totals[k - 1]);
+        rank_flags[k] = fits;
+        entered |= fits;
+    }
+    if (!entered)
+        return;
+    entering_name = 1;
+    food.eating_enabled = 0;
+    saved_game_speed = settings.game_speed;
+    snake.steering_enabled = 0;
+    settings.game_speed = NAME_ENTRY_SPEED;
+    set_tick_rate(settings.game_speed);
+}
+
+static void copy_player_row(HighScoreEntry *row)
+{
+    for (int k = 0; k < 6; k++)
+        row->name[k] = name_buffer[k];
+    for (int n = 0; n < 4; n++)
+        row->score[n] = counters.score_digits[n];
+    for (int n = 0; n < 3; n++)
+        row->foods[n] = counters.food_digits[n];
+    for (int n = 0; n < 2; n++)
+        row->bonuses[n] = counters.bonus_digits[n];
+    row->letter = settings.difficulty_letter;
+}
+
+void build_new_table()
+{
+    int shifting = 0;
+    for (int i = 1; i <= 10; i++) {
+        if (rank_flags[i] == 0 && !shifting)
+            new_table.rows[i - 1] = stored_table.rows[i - 1];
+        if (rank_flags[i] == 1 && !shifting) {
+            copy_player_row(&new_table.rows[i - 1]);
+            shifting = 1;
+        }
+        if (shifting) {
+            // The rows below move down one rank; stored rank 10 drops out.
+            if (i < 10)
+                new_table.rows[i] = stored_table.rows[i - 1];
+            else
+                shifting = 0;
+        }
+    }
+}

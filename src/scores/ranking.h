@@ -1,0 +1,13 @@
+// ranking.h: ranking a finished game and inserting it into the table
+#pragma once
+
+extern int current_total;
+extern int entry_totals[11];   // by rank, 1 to 10
+extern int rank_flags[11];     // by rank, 1 to 10
+extern int saved_game_speed;
+
+const int NAME_ENTRY_SPEED = 10;
+
+void digit_value(int position, int digit, int target);
+void rank_score();
+void build_new_table();

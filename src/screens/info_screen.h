@@ -1,0 +1,4 @@
+// info_screen.h: the information picture
+#pragma once
+
+void info_screen();

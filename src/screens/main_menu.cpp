@@ -1,0 +1,62 @@
+// main_menu.cpp: the main menu, which owns the navigation between screens
+#include "screens/main_menu.h"
+
+#include <allegro.h>
+
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/host.h"
+#include "core/settings.h"
+#include "core/wipe.h"
+#include "game/game_screen.h"
+#include "scores/challenge.h"
+#include "screens/info_screen.h"
+#include "screens/options_screen.h"
+#include "screens/table_screen.h"
+
+int menu_cursor = 1;
+
+const int MENU_POINTER_X = 204;
+const int MENU_POINTER_Y[5] = {303, 327, 351, 375, 399};
+
+static void (*const ROW_SCREENS[4])() = {run_game, options_screen, high_score_screen, info_screen};
+
+static void draw_menu_frame()
+{
+    draw_object(FILE_MENU, MENU_MAIN, 0, 0);
+    // DOWN is served first; UP counts only when DOWN is not held.
+    if (key[KEY_DOWN]) {
+        play_effect(SOUND_CLICK, 150);
+        menu_cursor = menu_cursor == 5 ? 1 : menu_cursor + 1;
+    } else if (key[KEY_UP]) {
+        play_effect(SOUND_CLICK, 150);
+        menu_cursor = menu_cursor == 1 ? 5 : menu_cursor - 1;
+    }
+    draw_object(FILE_MENU, MENU_POINTER, MENU_POINTER_X, MENU_POINTER_Y[menu_cursor - 1]);
+    present_frame();
+}
+
+void main_menu()
+{
+    for (;;) {
+        set_tick_rate(settings.menu_speed);
+        for (;;) {
+            if (tick_counter.load() > 0) {
+                draw_menu_frame();
+                tick_counter.fetch_sub(1);
+            } else if (key[KEY_ENTER] || key[KEY_ENTER_PAD]) {
+                break;
+            } else {
+                idle_wait();
+            }
+        }
+        play_effect(SOUND_CONFIRM, 255);
+        wipe_screen();
+        if (menu_cursor == 5)
+            break;
+        ROW_SCREENS[menu_cursor - 1]();
+        menu_cursor = 1;
+        wipe_screen();
+    }
+    export_challenge();
+}

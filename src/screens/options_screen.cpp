@@ -1,0 +1,113 @@
+// options_screen.cpp: theme, speed, music and effects
+#include "screens/options_screen.h"
+
+#include <allegro.h>
+
+#include "core/assets.h"
+#include "core/settings.h"
+#include "screens/screen_loop.h"
+
+int options_cursor = 1;
+
+const ScreenPoint OPTION_POINTERS[10] = {
+    {92, 55},   {214, 133}, {212, 162}, {193, 191}, {220, 220},
+    {190, 250}, {240, 335}, {240, 356}, {240, 412}, {240, 434},
+};
+const ScreenPoint THEME_MARKS[3] = {{230, 80}, {360, 80}, {490, 80}};
+const ScreenPoint SPEED_MARKS[5] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
+const ScreenPoint MUSIC_MARKS[2] = {{342, 339}, {354, 360}};
+const ScreenPoint EFFECTS_MARKS[2] = {{342, 417}, {354, 438}};
+const ScreenPoint THEME_HIGHLIGHTS[3] = {{162, 39}, {292, 39}, {422, 39}};
+
+enum { ROW_THEME = 1, ROW_SPEED_1 = 2, ROW_SPEED_5 = 6, ROW_MUSIC_ON, ROW_MUSIC_OFF, ROW_EFFECTS_ON, ROW_EFFECTS_OFF };
+
+static void draw_at(int index, ScreenPoint at)
+{
+    draw_object(FILE_MENU, index, at.x, at.y);
+}
+
+static void choose_sound()
+{
+    start_sample(SOUND_BONUS, 150, 128, 1000, 0);
+}
+
+static void act_on_row(int enter)
+{
+    int row = options_cursor;
+    if (!enter)
+        return;
+    if (row >= ROW_SPEED_1 && row <= ROW_SPEED_5) {
+        play_effect(SOUND_BONUS, 150);
+        int n = row - 1;
+        settings.game_speed = SPEED_LEVELS[n - 1].game_speed;
+        settings.difficulty_letter = SPEED_LEVELS[n - 1].difficulty_letter;
+        settings.speed_level = n;
+    } else if (row == ROW_MUSIC_ON && settings.music_on == 0) {
+        start_sample(SOUND_MUSIC, 255, 128, 1000, 1);
+        play_effect(SOUND_BONUS, 150);
+        settings.music_on = 1;
+        settings.music_mark = 1;
+    } else if (row == ROW_MUSIC_OFF && settings.music_on == 1) {
+        stop_music();
+        play_effect(SOUND_BONUS, 150);
+        settings.music_on = 0;
+        settings.music_mark = 2;
+    } else if (row == ROW_EFFECTS_ON && settings.effects_on == 0) {
+        // Played directly: it sounds although effects were off.
+        choose_sound();
+        settings.effects_on = 1;
+        settings.effects_mark = 1;
+    } else if (row == ROW_EFFECTS_OFF && settings.effects_on == 1) {
+        choose_sound();
+        settings.effects_on = 0;
+        settings.effects_mark = 2;
+    }
+}
+
+static void theme_row(int enter)
+{
+    if (key[KEY_RIGHT]) {
+        play_effect(SOUND_CLICK, 150);
+        settings.theme_cursor = settings.theme_cursor == 3 ? 1 : settings.theme_cursor + 1;
+    }
+    if (key[KEY_LEFT]) {
+        play_effect(SOUND_CLICK, 150);
+        settings.theme_cursor = settings.theme_cursor == 1 ? 3 : settings.theme_cursor - 1;
+    }
+    if (enter) {
+        play_effect(SOUND_BONUS, 150);
+        settings.theme = settings.theme_cursor;
+        settings.SnakeSprites = THEME_SPRITES[settings.theme_cursor - 1];
+    }
+    draw_at(MENU_THEME_HIGHLIGHT, THEME_HIGHLIGHTS[settings.theme_cursor - 1]);
+}
+
+static void draw_options_frame()
+{
+    draw_object(FILE_MENU, MENU_OPTIONS, 0, 0);
+    // The marks show the settings as they were before this frame's keys.
+    draw_at(MENU_CHECK_MARK, THEME_MARKS[settings.theme - 1]);
+    draw_at(MENU_CHECK_MARK, SPEED_MARKS[settings.speed_level - 1]);
+    draw_at(MENU_CHECK_MARK, MUSIC_MARKS[settings.music_mark - 1]);
+    draw_at(MENU_CHECK_MARK, EFFECTS_MARKS[settings.effects_mark - 1]);
+    // DOWN and UP held together cancel out, with a click each.
+    if (key[KEY_DOWN]) {
+        play_effect(SOUND_CLICK, 150);
+        options_cursor = options_cursor == 10 ? 1 : options_cursor + 1;
+    }
+    if (key[KEY_UP]) {
+        play_effect(SOUND_CLICK, 150);
+        options_cursor = options_cursor == 1 ? 10 : options_cursor - 1;
+    }
+    int enter = key[KEY_ENTER] || key[KEY_ENTER_PAD];
+    act_on_row(enter);
+    draw_at(MENU_POINTER, OPTION_POINTERS[options_cursor - 1]);
+    if (options_cursor == ROW_THEME)
+        theme_row(enter);
+}
+
+void options_screen()
+{
+    options_cursor = 1;
+    run_until_escape(draw_options_frame);
+}

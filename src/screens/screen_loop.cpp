@@ -1,0 +1,24 @@
+// screen_loop.cpp: the frame loop shared by the screens that Escape leaves
+#include "screens/screen_loop.h"
+
+#include <allegro.h>
+
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/host.h"
+
+void run_until_escape(void (*draw_frame)())
+{
+    for (;;) {
+        if (tick_counter.load() > 0) {
+            draw_frame();
+            present_frame();
+            tick_counter.fetch_sub(1);
+        } else if (key[KEY_ESC]) {
+            play_effect(SOUND_CONFIRM, 255);
+            return;
+        } else {
+            idle_wait();
+        }
+    }
+}
