@@ -1,0 +1,70 @@
+// coil_assets.h: what the generator's drawing, sound, file and preview parts share
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/assets.h"
+
+const int SCREEN_W_PIXELS = 640, SCREEN_H_PIXELS = 480;
+
+// main.cpp: the datafile names, in the catalogue's AssetFile order
+struct DatafileName {
+    const char *file_name;
+    bool sounds;
+};
+extern const DatafileName DATAFILE_NAMES[ASSET_FILE_COUNT];
+
+// paint.cpp
+int rgb(int r, int g, int b);
+int mask_colour();
+BITMAP *new_picture(int w, int h);
+bool is_mask(BITMAP *bmp, int x, int y);
+int mix_colour(int a, int b, float t);
+int scale_colour(int c, float f);
+void outline_shape(BITMAP *bmp, int colour);
+void vertical_gradient(BITMAP *bmp, int x0, int y0, int x1, int y1, int top, int bottom);
+void bevel_panel(BITMAP *bmp, int x0, int y0, int x1, int y1, int fill, int light, int dark);
+void seed_random(uint32_t seed);
+uint32_t next_random();
+float random_unit();
+void free_pictures(std::vector<BITMAP *> &pictures);
+
+// pixel_font.cpp
+struct TextStyle {
+    int scale;
+    int top;      // fill colour of the glyphs' top row
+    int bottom;   // fill colour of the glyphs' bottom row
+    int shadow;   // -1 for none; otherwise drawn one screen pixel down and right
+    int outline;  // -1 for none; otherwise a one-pixel ring around every glyph
+};
+const int FONT_ROWS = 9;      // seven above the baseline, two for descenders
+const int FONT_BASELINE = 7;
+int text_width(const char *text, int scale);
+void draw_text(BITMAP *bmp, int x, int y, const char *text, const TextStyle &style);
+void draw_text_centred(BITMAP *bmp, int centre_x, int y, const char *text, const TextStyle &style);
+int glyph_width(char c);
+
+// draw_sprites.cpp, draw_board.cpp, draw_glyphs.cpp, draw_menus.cpp
+std::vector<BITMAP *> draw_game_sprites();
+BITMAP *draw_board();
+std::vector<BITMAP *> draw_digit_glyphs();
+std::vector<BITMAP *> draw_letter_glyphs();
+std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites);
+void draw_food_icon(BITMAP *bmp, int x, int y);
+
+// synth.cpp
+struct Sound {
+    int frequency;
+    std::vector<int16_t> samples;
+};
+std::vector<Sound> make_sounds();
+
+// datafile_writer.cpp
+bool write_picture_datafile(const char *path, const std::vector<BITMAP *> &pictures);
+bool write_sound_datafile(const char *path, const std::vector<Sound> &sounds);
+
+// contact_sheet.cpp
+int make_contact_sheet(const char *data_dir, const char *png_path);

@@ -1,0 +1,308 @@
+// draw_menus.cpp: the menu, options, information and table screens and the small pieces drawn over them
+#include "coil_assets.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/assets.h"
+
+static TextStyle heading_style(int scale)
+{
+    return {scale, rgb(255, 236, 140), rgb(240, 150, 50), rgb(6, 4, 14), rgb(40, 20, 30)};
+}
+
+static TextStyle label_style()
+{
+    return {2, rgb(250, 246, 232), rgb(196, 206, 236), rgb(8, 8, 20), -1};
+}
+
+static TextStyle note_style()
+{
+    return {2, rgb(170, 190, 230), rgb(130, 150, 200), rgb(8, 8, 20), -1};
+}
+
+static TextStyle small_style()
+{
+    return {1, rgb(220, 226, 246), rgb(190, 200, 230), rgb(8, 8, 20), -1};
+}
+
+// The dark night-garden backdrop every full screen starts from.
+static BITMAP *backdrop(uint32_t seed)
+{
+    BITMAP *bmp = new_picture(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    seed_random(seed);
+    vertical_gradient(bmp, 0, 0, 639, 479, rgb(26, 30, 56), rgb(12, 14, 28));
+    for (int y = 0; y < 480; y += 2)
+        for (int x = (y / 2) % 2 * 8; x < 640; x += 16)
+            if (((x / 16) + (y / 2)) % 3 == 0)
+                putpixel(bmp, x, y, scale_colour(getpixel(bmp, x, y), 1.25f));
+    for (int i = 0; i < 90; i++) {
+        int x = (int)(next_random() % 640), y = (int)(next_random() % 480);
+        int glow = rgb(120 + (int)(next_random() % 100), 140, 200);
+        putpixel(bmp, x, y, glow);
+    }
+    return bmp;
+}
+
+static void draw_snake_path(BITMAP *bmp, const std::vector<BITMAP *> &sprites, int body, int head_first,
+                            const int (*cells)[2], int count, int x0, int y0)
+{
+    for (int i = 0; i < count - 1; i++)
+        draw_sprite(bmp, sprites[body], x0 + cells[i][0] * 26, y0 + cells[i][1] * 26);
+    int dx = cells[count - 1][0] - cells[count - 2][0], dy = cells[count - 1][1] - cells[count - 2][1];
+    int facing = dy > 0 ? 0 : dx > 0 ? 1 : dx < 0 ? 2 : 3;
+    draw_sprite(bmp, sprites[head_first + facing], x0 + cells[count - 1][0] * 26, y0 + cells[count - 1][1] * 26);
+}
+
+static BITMAP *draw_pointer()
+{
+    BITMAP *bmp = new_picture(18, 18);
+    int pts[6] = {2, 1, 16, 9, 2, 17};
+    polygon(bmp, 3, pts, rgb(250, 190, 50));
+    triangle(bmp, 2, 1, 16, 9, 2, 9, rgb(255, 236, 130));
+    line(bmp, 3, 3, 3, 8, rgb(255, 255, 230));
+    outline_shape(bmp, rgb(40, 16, 10));
+    return bmp;
+}
+
+static BITMAP *draw_check_mark()
+{
+    BITMAP *bmp = new_picture(16, 15);
+    int dark = rgb(40, 110, 40), bright = rgb(120, 230, 90);
+    for (int t = 0; t < 3; t++) {
+        line(bmp, 2, 7 + t, 6, 11 + t - 1, bright);
+        line(bmp, 6, 11 + t - 1, 13, 2 + t, bright);
+    }
+    line(bmp, 3, 7, 6, 10, rgb(220, 255, 190));
+    line(bmp, 6, 10, 12, 2, rgb(220, 255, 190));
+    outline_shape(bmp, dark);
+    outline_shape(bmp, rgb(10, 30, 10));
+    return bmp;
+}
+
+// Frame with a see-through middle; the game draws it over the chosen theme's preview.
+static BITMAP *draw_theme_highlight()
+{
+    BITMAP *bmp = new_picture(120, 62);
+    int gold = rgb(255, 210, 70), light = rgb(255, 246, 180), dark = rgb(60, 30, 10);
+    rect(bmp, 0, 0, 119, 61, dark);
+    rect(bmp, 1, 1, 118, 60, gold);
+    rect(bmp, 2, 2, 117, 59, gold);
+    hline(bmp, 2, 1, 117, light);
+    vline(bmp, 1, 2, 59, light);
+    rect(bmp, 3, 3, 116, 58, dark);
+    for (int c = 0; c < 4; c++) {
+        int x = c % 2 ? 119 - 7 : 0, y = c / 2 ? 61 - 7 : 0;
+        rectfill(bmp, x, y, x + 7, y + 7, gold);
+        rect(bmp, x, y, x + 7, y + 7, dark);
+        putpixel(bmp, x + 2, y + 2, light);
+    }
+    return bmp;
+}
+
+static BITMAP *draw_main_menu(const std::vector<BITMAP *> &sprites)
+{
+    BITMAP *bmp = backdrop(0xC011);
+    TextStyle title = {13, rgb(170, 240, 110), rgb(40, 130, 60), rgb(4, 10, 8), rgb(10, 40, 20)};
+    draw_text_centred(bmp, 320, 40, "COIL", title);
+    TextStyle tag = {2, rgb(200, 220, 255), rgb(140, 160, 220), rgb(6, 6, 16), -1};
+    draw_text_centred(bmp, 320, 150, "a snake game", tag);
+
+    static const int PATH[][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 0}, {6, 0}, {7, 0},
+                                  {8, 0}, {9, 0}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}};
+    draw_snake_path(bmp, sprites, SPRITE_BODY_1, SPRITE_HEAD_DOWN_1, PATH, 17, 98, 196);
+    draw_sprite(bmp, sprites[SPRITE_FOOD], 98 + 16 * 26, 196 + 26);
+
+    bevel_panel(bmp, 184, 290, 456, 428, rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
+    static const char *const ROWS[5] = {"play", "options", "high scores", "information", "exit"};
+    for (int r = 0; r < 5; r++)
+        draw_text(bmp, 232, 303 + 24 * r, ROWS[r], label_style());
+    return bmp;
+}
+
+static void draw_lines(BITMAP *bmp, int x, int y, int step, const char *const *lines, int count,
+                       const TextStyle &style)
+{
+    for (int i = 0; i < count; i++)
+        draw_text(bmp, x, y + i * step, lines[i], style);
+}
+
+static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
+{
+    BITMAP *bmp = backdrop(0x1AF0);
+    draw_text_centred(bmp, 320, 14, "how to play", heading_style(3));
+    static const char *const RULES[] = {
+        "steer the snake around the board and eat",
+        "the food: every bite makes it grow longer.",
+        "do not hit the wall or your own tail!",
+    };
+    draw_lines(bmp, 40, 56, 20, RULES, 3, label_style());
+
+    bevel_panel(bmp, 36, 128, 604, 196, rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
+    draw_sprite(bmp, sprites[SPRITE_FOOD], 52, 134);
+    draw_text(bmp, 90, 139, "food", label_style());
+    draw_text(bmp, 170, 139, "1 point", heading_style(2));
+    for (int k = 0; k < 5; k++)
+        draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + k * 2], 300 + k * 28, 134);
+    draw_text(bmp, 52, 169, "bonus treats", label_style());
+    draw_text(bmp, 200, 169, "10 points each", heading_style(2));
+    for (int k = 0; k < 5; k++)
+        draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + 1 + k * 2], 370 + k * 28, 164);
+
+    draw_text_centred(bmp, 320, 214, "keys", heading_style(3));
+    static const char *const KEYS[] = {"arrow keys", "escape", "y / n", "letters", "backspace", "enter"};
+    static const char *const WHAT[] = {"steer the snake", "pause the game", "quit or resume when paused",
+                                       "type your name for the table", "rub out the last letter",
+                                       "save your name"};
+    for (int i = 0; i < 6; i++) {
+        int y = 256 + i * 30;
+        bevel_panel(bmp, 40, y - 5, 206, y + 20, rgb(44, 52, 90), rgb(110, 124, 180), rgb(6, 6, 14));
+        draw_text_centred(bmp, 123, y, KEYS[i], heading_style(2));
+        draw_text(bmp, 222, y, WHAT[i], label_style());
+    }
+    return bmp;
+}
+
+static const char *const SPEED_NAMES[5] = {"sleepy worm", "garden snake", "hungry python", "quick racer",
+                                           "lightning cobra"};
+static const int SPEED_POINTER[5][2] = {{214, 133}, {212, 162}, {193, 191}, {220, 220}, {190, 250}};
+static const int SPEED_CHECK[5][2] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
+
+static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
+{
+    BITMAP *bmp = backdrop(0x0B7);
+    draw_text_centred(bmp, 357, 8, "options", heading_style(3));
+    TextStyle head = heading_style(2);
+
+    draw_text(bmp, 86 - text_width("theme", 2), 55, "theme", head);
+    static const char *const THEME_NAMES[3] = {"grass", "coral", "neon"};
+    static const int BODY[3] = {SPRITE_BODY_1, SPRITE_BODY_2, SPRITE_BODY_3};
+    static const int HEAD[3] = {SPRITE_HEAD_DOWN_1, SPRITE_HEAD_DOWN_2, SPRITE_HEAD_DOWN_3};
+    for (int t = 0; t < 3; t++) {
+        int x = 162 + 130 * t, y = 39;
+        rectfill(bmp, x + 4, y + 4, x + 115, y + 57, rgb(30, 44, 60));
+        rect(bmp, x + 3, y + 3, x + 116, y + 58, rgb(70, 84, 120));
+        static const int PATH[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+        draw_snake_path(bmp, sprites, BODY[t], HEAD[t], PATH, 4, x + 8, y + 7);
+        draw_text(bmp, x + 10, y + 38, THEME_NAMES[t], label_style());
+    }
+
+    hline(bmp, 30, 114, 610, rgb(60, 70, 110));
+    draw_text(bmp, 34, 133, "speed", head);
+    for (int s = 0; s < 5; s++) {
+        const char *name = SPEED_NAMES[s];
+        draw_text_centred(bmp, 297, SPEED_POINTER[s][1], name, label_style());
+        for (int b = 0; b <= s; b++) {
+            int x = 430 + b * 9, top = SPEED_POINTER[s][1] + 14 - 3 * b;
+            rectfill(bmp, x, top, x + 5, SPEED_POINTER[s][1] + 15, rgb(90 + 30 * b, 200 - 20 * b, 90));
+        }
+    }
+
+    hline(bmp, 30, 300, 610, rgb(60, 70, 110));
+    draw_text(bmp, 34, 335, "music", head);
+    draw_text(bmp, 262, 335, "on", label_style());
+    draw_text(bmp, 262, 356, "off", label_style());
+    hline(bmp, 30, 392, 610, rgb(60, 70, 110));
+    draw_text(bmp, 34, 412, "effects", head);
+    draw_text(bmp, 262, 412, "on", label_style());
+    draw_text(bmp, 262, 434, "off", label_style());
+    return bmp;
+}
+
+static BITMAP *draw_table(const std::vector<BITMAP *> &sprites)
+{
+    BITMAP *bmp = backdrop(0x7AB1E);
+    draw_text_centred(bmp, 320, 8, "high scores", heading_style(3));
+    struct Column {
+        const char *title;
+        int x0, x1;
+    };
+    static const Column COLUMNS[5] = {
+        {"name", 130, 201}, {"score", 249, 294}, {"food", 361, 394}, {"bonus", 443, 464}, {"speed", 515, 525}};
+    for (const Column &c : COLUMNS)
+        draw_text_centred(bmp, (c.x0 + c.x1) / 2, 48, c.title, heading_style(2));
+    for (int k = 0; k < 10; k++) {
+        int y = 81 + 30 * k;
+        int band = k % 2 ? rgb(26, 32, 58) : rgb(34, 42, 74);
+        rectfill(bmp, 70, y - 4, 570, y + 22, band);
+        hline(bmp, 70, y - 4, 570, scale_colour(band, 1.35f));
+        char rank[4];
+        snprintf(rank, sizeof rank, "%d", k + 1);
+        draw_text(bmp, 112 - text_width(rank, 2), y, rank, note_style());
+    }
+    for (int k = 0; k < 8; k++)
+        draw_sprite(bmp, sprites[k == 0 ? SPRITE_FOOD : SPRITE_BONUS_FIRST + k], 112 + k * 56, 410);
+    return bmp;
+}
+
+static BITMAP *draw_panel(int w, int h)
+{
+    BITMAP *bmp = new_picture(w, h);
+    bevel_panel(bmp, 0, 0, w - 1, h - 1, rgb(34, 40, 74), rgb(120, 136, 190), rgb(6, 6, 14));
+    return bmp;
+}
+
+static BITMAP *draw_pause_upper()
+{
+    BITMAP *bmp = draw_panel(170, 72);
+    draw_text_centred(bmp, 85, 10, "PAUSED", heading_style(2));
+    draw_text_centred(bmp, 85, 40, "quit the game?", label_style());
+    return bmp;
+}
+
+static BITMAP *draw_pause_lower()
+{
+    BITMAP *bmp = draw_panel(170, 44);
+    TextStyle key = heading_style(2);
+    int yx = 304 - 295, nx = 326 - 295, top = 242 - 226;
+    rectfill(bmp, yx + 1, top + 1, yx + 18, top + 18, rgb(20, 24, 44));
+    rectfill(bmp, nx + 1, top + 1, nx + 18, top + 18, rgb(20, 24, 44));
+    draw_text(bmp, yx + 5, top + 3, "Y", key);
+    draw_text(bmp, nx + 5, top + 3, "N", key);
+    draw_text(bmp, 60, 9, "y: quit", small_style());
+    draw_text(bmp, 60, 21, "n: resume", small_style());
+    return bmp;
+}
+
+static BITMAP *draw_choice_highlight(int colour, int light)
+{
+    BITMAP *bmp = new_picture(20, 20);
+    rect(bmp, 0, 0, 19, 19, rgb(10, 6, 10));
+    rect(bmp, 1, 1, 18, 18, colour);
+    hline(bmp, 1, 1, 18, light);
+    vline(bmp, 1, 1, 18, light);
+    rect(bmp, 2, 2, 17, 17, rgb(10, 6, 10));
+    return bmp;
+}
+
+static BITMAP *draw_name_panel()
+{
+    BITMAP *bmp = draw_panel(136, 68);
+    draw_text_centred(bmp, 68, 6, "new record!", heading_style(2));
+    draw_text_centred(bmp, 68, 24, "type your name", small_style());
+    int fx0 = 262 - 252, fx1 = 346 - 252, fy0 = 233 - 200, fy1 = 258 - 200;
+    rectfill(bmp, fx0, fy0, fx1, fy1, rgb(100, 116, 170));
+    rectfill(bmp, fx0, fy0, fx1 - 1, fy1 - 1, rgb(6, 6, 14));
+    rectfill(bmp, fx0 + 1, fy0 + 1, fx1 - 1, fy1 - 1, rgb(16, 20, 38));
+    for (int i = 0; i < 6; i++)
+        hline(bmp, 266 - 252 + 13 * i, fy1 - 3, 266 - 252 + 13 * i + 10, rgb(60, 70, 110));
+    return bmp;
+}
+
+std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites)
+{
+    std::vector<BITMAP *> out(MENU_IMAGE_COUNT, nullptr);
+    out[MENU_MAIN] = draw_main_menu(sprites);
+    out[MENU_POINTER] = draw_pointer();
+    out[MENU_INFO] = draw_information(sprites);
+    out[MENU_OPTIONS] = draw_options(sprites);
+    out[MENU_THEME_HIGHLIGHT] = draw_theme_highlight();
+    out[MENU_CHECK_MARK] = draw_check_mark();
+    out[MENU_TABLE] = draw_table(sprites);
+    out[MENU_PAUSE_LOWER] = draw_pause_lower();
+    out[MENU_PAUSE_QUIT] = draw_choice_highlight(rgb(240, 80, 70), rgb(255, 180, 160));
+    out[MENU_PAUSE_RESUME] = draw_choice_highlight(rgb(110, 220, 90), rgb(200, 255, 170));
+    out[MENU_PAUSE_UPPER] = draw_pause_upper();
+    out[MENU_NAME_PANEL] = draw_name_panel();
+    return out;
+}

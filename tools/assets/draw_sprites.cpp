@@ -1,0 +1,466 @@
+// draw_sprites.cpp: the three snake themes, the food and the ten bonus treats, one 26-pixel cell each
+#include "coil_assets.h"
+
+#include <cmath>
+
+#include "core/assets.h"
+
+static const int CELL = 26;
+
+struct Rgb {
+    int r, g, b;
+};
+
+static int col(Rgb c)
+{
+    return rgb(c.r, c.g, c.b);
+}
+
+enum Direction { FACE_DOWN, FACE_RIGHT, FACE_LEFT, FACE_UP };
+
+// The order the game stores heads in after each body segment.
+static const Direction HEAD_ORDER[4] = {FACE_DOWN, FACE_RIGHT, FACE_LEFT, FACE_UP};
+
+struct SnakeTheme {
+    Rgb dark, base, light, shine;   // four tones of the skin, shadow to highlight
+    Rgb mark, mark_edge;            // pattern colours on the back
+    Rgb outline;
+    Rgb eye, pupil;
+};
+
+static const SnakeTheme THEMES[3] = {
+    // grass snake: leafy green with a darker scale net and a yellow collar
+    {{40, 104, 46}, {74, 156, 62}, {122, 202, 86}, {196, 238, 140}, {48, 118, 50}, {240, 208, 72},
+     {16, 40, 22}, {250, 250, 236}, {20, 20, 24}},
+    // coral snake: red, yellow and black rings
+    {{150, 28, 34}, {212, 52, 48}, {244, 104, 84}, {255, 176, 150}, {30, 24, 34}, {250, 212, 68},
+     {40, 10, 14}, {255, 246, 222}, {20, 16, 20}},
+    // neon: a dark core ringed with cyan light and a magenta heart
+    {{18, 12, 44}, {34, 22, 74}, {52, 40, 110}, {70, 250, 255}, {255, 60, 196}, {40, 170, 210},
+     {8, 4, 24}, {210, 255, 90}, {14, 10, 30}},
+};
+
+// Signed distance from a centred rounded box, negative inside.
+static float rounded_box(float px, float py, float half, float radius)
+{
+    float qx = fabsf(px) - (half - radius), qy = fabsf(py) - (half - radius);
+    float ox = qx > 0 ? qx : 0, oy = qy > 0 ? qy : 0;
+    float inner = qx > qy ? qx : qy;
+    return sqrtf(ox * ox + oy * oy) + (inner < 0 ? inner : 0) - radius;
+}
+
+// Four-tone lighting from the top left, by position in the cell and depth inside the outline.
+static Rgb skin_tone(const SnakeTheme &t, float px, float py, float depth)
+{
+    float light = -(px * 0.55f + py * 0.8f) / 13.0f;
+    if (depth < 1.2f)
+        return t.dark;
+    float hx = px + 5.5f, hy = py + 6.0f;
+    if (hx * hx + hy * hy < 7.0f)
+        return t.shine;
+    if (light > 0.35f)
+        return t.light;
+    if (light < -0.55f || depth < 2.2f)
+        return t.dark;
+    return t.base;
+}
+
+static Rgb darker(Rgb c, float f)
+{
+    return {(int)(c.r * f), (int)(c.g * f), (int)(c.b * f)};
+}
+
+static Rgb body_colour(int theme, float px, float py, float depth)
+{
+    const SnakeTheme &t = THEMES[theme];
+    float cheb = fmaxf(fabsf(px), fabsf(py));
+    switch (theme) {
+    case 0: {
+        Rgb c = skin_tone(t, px, py, depth);
+        int gx = (int)floorf(px + 13.0f), gy = (int)floorf(py + 13.0f);
+        bool net = ((gx + gy) % 6 == 0 || (gx - gy + 30) % 6 == 0) && depth > 2.0f;
+        if (net)
+            c = darker(c, 0.78f);
+        return c;
+    }
+    case 1: {
+        if (depth < 1.2f)
+            return t.dark;
+        if (cheb < 5.0f)
+            return fabsf(px + 2) + fabsf(py + 2) < 2.5f ? Rgb{72, 64, 80} : t.mark;
+        if (cheb < 7.0f)
+            return (px + py < -4) ? Rgb{255, 240, 150} : t.mark_edge;
+        return skin_tone(t, px, py, depth);
+    }
+    default: {
+        if (depth < 1.6f)
+            return t.shine;
+        if (depth < 3.0f)
+            return t.mark_edge;
+        float diamond = fabsf(px) + fabsf(py);
+        if (diamond < 3.5f)
+            return diamond < 1.5f ? Rgb{255, 200, 240} : t.mark;
+        if (diamond < 5.5f)
+            return Rgb{120, 30, 110};
+        return ((int)floorf(px + 13.0f) + (int)floorf(py + 13.0f)) % 4 == 0 ? t.light : t.base;
+    }
+    }
+}
+
+static BITMAP *draw_body(int theme)
+{
+    BITMAP *bmp = new_picture(CELL, CELL);
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++) {
+            float px = x + 0.5f - 13.0f, py = y + 0.5f - 13.0f;
+            float depth = -rounded_box(px, py, 13.0f, 9.0f);
+            if (depth > 0)
+                putpixel(bmp, x, y, col(body_colour(theme, px, py, depth)));
+        }
+    outline_shape(bmp, col(THEMES[theme].outline));
+    return bmp;
+}
+
+// Local head coordinates: u runs from the neck (-13) to the snout (+13), v across.
+static void head_axes(Direction dir, float px, float py, float *u, float *v)
+{
+    switch (dir) {
+    case FACE_RIGHT: *u = px; *v = py; break;
+    case FACE_LEFT: *u = -px; *v = py; break;
+    case FACE_DOWN: *u = py; *v = px; break;
+    default: *u = -py; *v = px; break;
+    }
+}
+
+static void local_to_screen(Direction dir, float u, float v, float *px, float *py)
+{
+    switch (dir) {
+    case FACE_RIGHT: *px = u; *py = v; break;
+    case FACE_LEFT: *px = -u; *py = v; break;
+    case FACE_DOWN: *px = v; *py = u; break;
+    default: *px = v; *py = -u; break;
+    }
+}
+
+static BITMAP *draw_head(int theme, Direction dir)
+{
+    const SnakeTheme &t = THEMES[theme];
+    BITMAP *bmp = new_picture(CELL, CELL);
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++) {
+            float px = x + 0.5f - 13.0f, py = y + 0.5f - 13.0f, u, v;
+            head_axes(dir, px, py, &u, &v);
+            float depth = -rounded_box(px, py, 13.0f, 9.0f);
+            if (u > 0)
+                depth = -rounded_box(px, py, 13.0f, 12.5f);
+            if (u > 0 && fabsf(v) > 11.5f - u * 0.35f)
+                depth = -1;
+            if (depth <= 0)
+                continue;
+            Rgb c = skin_tone(t, px, py, depth);
+            if (theme == 0 && u > -10.5f && u < -7.0f && depth > 1.2f)
+                c = u < -9.0f ? Rgb{30, 40, 24} : t.mark_edge;
+            if (theme == 1 && depth > 1.2f)
+                c = u > 1.0f ? (u > 9.0f ? Rgb{60, 52, 66} : t.mark) : (u > -4.0f ? t.mark_edge : c);
+            if (theme == 2 && depth > 1.2f) {
+                c = depth < 2.6f ? t.shine : (depth < 3.8f ? t.mark_edge : t.base);
+                if (depth >= 3.8f && u < -2 && fabsf(v) < 2.5f - (u + 13) * 0.1f)
+                    c = t.mark;
+            }
+            for (int side = -1; side <= 1; side += 2) {
+                float eu = u - 3.0f, ev = v - side * 5.5f;
+                float r2 = eu * eu + ev * ev;
+                if (r2 < 10.5f) {
+                    c = t.eye;
+                    float pu = eu - 1.2f, pv = ev;
+                    if (pu * pu * (theme == 2 ? 0.5f : 1.0f) + pv * pv * (theme == 2 ? 3.0f : 1.0f) < 3.2f)
+                        c = t.pupil;
+                } else if (r2 < 16.0f) {
+                    c = darker(c, 0.55f);
+                }
+                float nu = u - 10.0f, nv = v - side * 2.5f;
+                if (nu * nu + nv * nv < 0.8f)
+                    c = darker(t.dark, 0.5f);
+            }
+            putpixel(bmp, x, y, col(c));
+        }
+    outline_shape(bmp, col(t.outline));
+    // a glint in each eye, on the side the light comes from
+    for (int side = -1; side <= 1; side += 2) {
+        float ex, ey;
+        local_to_screen(dir, 4.0f, side * 5.5f, &ex, &ey);
+        int gx = (int)floorf(ex + 13.0f - 1.0f), gy = (int)floorf(ey + 13.0f - 1.0f);
+        putpixel(bmp, gx, gy, col({255, 255, 255}));
+    }
+    return bmp;
+}
+
+// Lit disc: flat colour in four tones, light from the top left.
+static void lit_disc(BITMAP *bmp, float cx, float cy, float r, Rgb base)
+{
+    for (int y = (int)(cy - r - 1); y <= (int)(cy + r + 1); y++)
+        for (int x = (int)(cx - r - 1); x <= (int)(cx + r + 1); x++) {
+            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            if (dx * dx + dy * dy > r * r)
+                continue;
+            float l = -(dx * 0.6f + dy * 0.8f) / r;
+            Rgb c = base;
+            if (l > 0.55f && dx * dx + dy * dy > r * r * 0.12f)
+                c = {base.r + (255 - base.r) * 2 / 3, base.g + (255 - base.g) * 2 / 3, base.b + (255 - base.b) * 2 / 3};
+            else if (l > 0.15f)
+                c = {base.r + (255 - base.r) / 4, base.g + (255 - base.g) / 4, base.b + (255 - base.b) / 4};
+            else if (l < -0.45f)
+                c = darker(base, 0.68f);
+            putpixel(bmp, x, y, col(c));
+        }
+}
+
+static void apple(BITMAP *bmp, int ox, int oy)
+{
+    Rgb red = {214, 40, 46};
+    BITMAP *cell = new_picture(CELL, CELL);
+    lit_disc(cell, 10.5f, 15.0f, 8.5f, red);
+    lit_disc(cell, 15.5f, 15.0f, 8.5f, red);
+    lit_disc(cell, 13.0f, 16.0f, 8.8f, red);
+    putpixel(cell, 12, 8, col({150, 20, 30}));
+    putpixel(cell, 13, 8, col({150, 20, 30}));
+    line(cell, 13, 8, 14, 3, col({110, 70, 36}));
+    line(cell, 14, 8, 15, 3, col({90, 56, 30}));
+    ellipsefill(cell, 18, 5, 3, 2, col({90, 190, 70}));
+    putpixel(cell, 17, 4, col({170, 230, 120}));
+    putpixel(cell, 7, 12, col({255, 240, 240}));
+    putpixel(cell, 7, 13, col({255, 220, 220}));
+    outline_shape(cell, col({50, 10, 16}));
+    draw_sprite(bmp, cell, ox, oy);
+    destroy_bitmap(cell);
+}
+
+void draw_food_icon(BITMAP *bmp, int x, int y)
+{
+    apple(bmp, x, y);
+}
+
+static BITMAP *draw_food()
+{
+    BITMAP *bmp = new_picture(CELL, CELL);
+    apple(bmp, 0, 0);
+    return bmp;
+}
+
+static void cherries(BITMAP *b)
+{
+    int stem = col({70, 130, 50});
+    line(b, 8, 15, 14, 4, stem);
+    line(b, 9, 15, 15, 4, stem);
+    line(b, 18, 16, 15, 4, stem);
+    line(b, 19, 16, 16, 4, stem);
+    ellipsefill(b, 19, 5, 4, 2, col({100, 190, 70}));
+    lit_disc(b, 8.0f, 18.5f, 5.2f, {206, 24, 44});
+    lit_disc(b, 18.0f, 19.0f, 5.2f, {190, 20, 40});
+}
+
+static void strawberry(BITMAP *b)
+{
+    for (int y = 7; y < 24; y++)
+        for (int x = 2; x < 24; x++) {
+            float px = x + 0.5f - 13.0f, py = y + 0.5f - 8.0f;
+            float half = 10.5f - py * py * 0.035f - py * 0.2f;
+            if (fabsf(px) > half || py > 15.0f)
+                continue;
+            if (py > 9 && fabsf(px) > (15.5f - py) * 1.1f)
+                continue;
+            Rgb c = {224, 44, 58};
+            if (px + py * 0.5f < -5)
+                c = {248, 100, 104};
+            if (px - py * 0.2f > 5)
+                c = {170, 24, 44};
+            if ((x * 3 + y * 5) % 7 == 0 && (y % 3 == 0))
+                c = {255, 228, 120};
+            putpixel(b, x, y, col(c));
+        }
+    int leaf = col({70, 170, 60});
+    triangle(b, 6, 6, 13, 9, 10, 10, leaf);
+    triangle(b, 20, 6, 13, 9, 16, 10, leaf);
+    triangle(b, 13, 3, 11, 9, 15, 9, col({90, 190, 70}));
+    rectfill(b, 12, 2, 13, 4, col({60, 120, 40}));
+}
+
+static void grapes(BITMAP *b)
+{
+    static const float SPOTS[][2] = {{8, 10}, {13, 9}, {18, 10}, {10.5f, 14}, {15.5f, 14},
+                                     {8, 18}, {18, 18}, {13, 18.5f}, {13, 22.5f}};
+    line(b, 13, 3, 13, 7, col({110, 74, 40}));
+    ellipsefill(b, 17, 5, 3, 2, col({90, 180, 70}));
+    for (auto &s : SPOTS)
+        lit_disc(b, s[0], s[1], 3.4f, {140, 60, 180});
+}
+
+static void banana(BITMAP *b)
+{
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++) {
+            float dx = x + 0.5f - 20.0f, dy = y + 0.5f - 4.0f;
+            float d1 = sqrtf(dx * dx + dy * dy);
+            float ex = x + 0.5f - 23.0f, ey = y + 0.5f - 0.0f;
+            float d2 = sqrtf(ex * ex + ey * ey);
+            if (d1 < 18.0f && d2 > 16.5f && y > 2 && x > 2) {
+                Rgb c = d1 > 15.5f ? Rgb{222, 170, 30} : (d2 < 18.5f ? Rgb{255, 246, 150} : Rgb{252, 218, 60});
+                putpixel(b, x, y, col(c));
+            }
+        }
+    rectfill(b, 19, 3, 21, 5, col({120, 90, 40}));
+    rectfill(b, 3, 15, 4, 17, col({90, 70, 30}));
+}
+
+static void watermelon(BITMAP *b)
+{
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++) {
+            float dx = x + 0.5f - 13.0f, dy = y + 0.5f - 8.0f;
+            float d = sqrtf(dx * dx + dy * dy);
+            if (dy < 0 || d > 12.0f)
+                continue;
+            Rgb c = d > 10.0f ? Rgb{40, 130, 50} : (d > 8.5f ? Rgb{200, 240, 170} : Rgb{240, 60, 70});
+            if (d <= 8.5f && dy < 2.5f)
+                c = {255, 120, 120};
+            putpixel(b, x, y, col(c));
+        }
+    static const int SEEDS[][2] = {{9, 11}, {13, 13}, {17, 11}, {11, 15}, {15, 15}};
+    for (auto &s : SEEDS) {
+        putpixel(b, s[0], s[1], col({30, 20, 20}));
+        putpixel(b, s[0], s[1] + 1, col({30, 20, 20}));
+    }
+}
+
+static void donut(BITMAP *b)
+{
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++) {
+            float dx = x + 0.5f - 13.0f, dy = (y + 0.5f - 14.0f) * 1.15f;
+            float d = sqrtf(dx * dx + dy * dy);
+            if (d > 11.0f || d < 3.8f)
+                continue;
+            bool icing = dy < 3.5f - 1.2f * sinf(dx * 0.9f) && d < 10.0f && d > 4.6f;
+            Rgb c = icing ? Rgb{250, 120, 180} : Rgb{214, 150, 80};
+            if (!icing && dy > 5)
+                c = {170, 110, 56};
+            if (icing && dx + dy < -8)
+                c = {255, 190, 220};
+            putpixel(b, x, y, col(c));
+        }
+    static const int SPRINKLES[][3] = {{8, 9, 0}, {12, 6, 1}, {17, 8, 2}, {19, 12, 0}, {7, 14, 1}, {15, 5, 2}};
+    static const Rgb SPRINKLE[3] = {{255, 255, 255}, {90, 210, 240}, {255, 220, 60}};
+    for (auto &s : SPRINKLES)
+        rectfill(b, s[0], s[1], s[0] + 1, s[1], col(SPRINKLE[s[2]]));
+}
+
+static void ice_cream(BITMAP *b)
+{
+    for (int y = 12; y < 25; y++) {
+        float half = (25 - y) * 0.42f;
+        for (int x = 0; x < CELL; x++) {
+            float dx = x + 0.5f - 13.0f;
+            if (fabsf(dx) > half)
+                continue;
+            bool cross = (x + y) % 4 == 0 || (x - y + 40) % 4 == 0;
+            putpixel(b, x, y, col(cross ? Rgb{186, 120, 56} : Rgb{232, 178, 96}));
+        }
+    }
+    lit_disc(b, 13.0f, 12.0f, 6.2f, {130, 220, 170});
+    lit_disc(b, 13.0f, 7.0f, 5.0f, {250, 140, 180});
+    lit_disc(b, 14.0f, 2.8f, 1.6f, {220, 30, 50});
+}
+
+static void lollipop(BITMAP *b)
+{
+    rectfill(b, 12, 16, 13, 24, col({240, 240, 230}));
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++) {
+            float dx = x + 0.5f - 13.0f, dy = y + 0.5f - 10.0f;
+            float d = sqrtf(dx * dx + dy * dy);
+            if (d > 8.5f)
+                continue;
+            float a = atan2f(dy, dx);
+            float s = fmodf(a / 6.2832f * 2.0f + d / 3.4f + 10.0f, 1.0f);
+            Rgb c = s < 0.5f ? Rgb{236, 40, 80} : Rgb{255, 244, 236};
+            if (dx + dy > 7)
+                c = darker(c, 0.8f);
+            putpixel(b, x, y, col(c));
+        }
+}
+
+static void mushroom(BITMAP *b)
+{
+    rectfill(b, 10, 13, 16, 23, col({244, 232, 204}));
+    vline(b, 15, 14, 23, col({210, 192, 160}));
+    vline(b, 16, 14, 23, col({200, 180, 150}));
+    for (int y = 0; y < 15; y++)
+        for (int x = 0; x < CELL; x++) {
+            float dx = (x + 0.5f - 13.0f) / 11.5f, dy = (y + 0.5f - 14.0f) / 11.0f;
+            if (dx * dx + dy * dy > 1.0f)
+                continue;
+            Rgb c = {220, 40, 40};
+            if (dx + dy < -0.95f)
+                c = {255, 110, 100};
+            if (y >= 13)
+                c = {160, 24, 30};
+            putpixel(b, x, y, col(c));
+        }
+    static const int SPOTS[][3] = {{8, 7, 2}, {15, 5, 2}, {19, 10, 1}, {12, 11, 1}, {4, 11, 1}};
+    for (auto &s : SPOTS)
+        circlefill(b, s[0], s[1], s[2], col({255, 250, 240}));
+}
+
+static void star(BITMAP *b)
+{
+    int pts[20];
+    for (int i = 0; i < 10; i++) {
+        float r = i % 2 ? 5.0f : 11.5f;
+        float a = -1.5708f + i * 0.62832f;
+        pts[2 * i] = (int)lroundf(13.0f + r * cosf(a));
+        pts[2 * i + 1] = (int)lroundf(14.0f + r * sinf(a));
+    }
+    polygon(b, 10, pts, col({250, 200, 40}));
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++)
+            if (!is_mask(b, x, y)) {
+                float dx = x - 13.0f, dy = y - 14.0f;
+                if (dx + dy < -4)
+                    putpixel(b, x, y, col({255, 244, 150}));
+                else if (dx + dy > 5)
+                    putpixel(b, x, y, col({220, 150, 20}));
+            }
+    putpixel(b, 11, 12, col({40, 30, 10}));
+    putpixel(b, 11, 13, col({40, 30, 10}));
+    putpixel(b, 15, 12, col({40, 30, 10}));
+    putpixel(b, 15, 13, col({40, 30, 10}));
+}
+
+static void (*const BONUS_PAINTERS[10])(BITMAP *) = {
+    cherries, strawberry, grapes, banana, watermelon, donut, ice_cream, lollipop, mushroom, star,
+};
+
+static BITMAP *draw_bonus(int k)
+{
+    BITMAP *bmp = new_picture(CELL, CELL);
+    BONUS_PAINTERS[k](bmp);
+    outline_shape(bmp, col({36, 20, 30}));
+    return bmp;
+}
+
+std::vector<BITMAP *> draw_game_sprites()
+{
+    std::vector<BITMAP *> out(GAME_SPRITE_COUNT, nullptr);
+    static const int BODY_INDEX[3] = {SPRITE_BODY_1, SPRITE_BODY_2, SPRITE_BODY_3};
+    static const int HEAD_INDEX[3] = {SPRITE_HEAD_DOWN_1, SPRITE_HEAD_DOWN_2, SPRITE_HEAD_DOWN_3};
+    for (int theme = 0; theme < 3; theme++) {
+        out[BODY_INDEX[theme]] = draw_body(theme);
+        for (int d = 0; d < 4; d++)
+            out[HEAD_INDEX[theme] + d] = draw_head(theme, HEAD_ORDER[d]);
+    }
+    out[SPRITE_BOARD] = draw_board();
+    out[SPRITE_FOOD] = draw_food();
+    for (int k = 0; k < 10; k++)
+        out[SPRITE_BONUS_FIRST + k] = draw_bonus(k);
+    return out;
+}
