@@ -154,10 +154,9 @@ int main(int argc, char **argv)
         finish(1);
     }
     main_menu();
-    BITMAP *display = screen;
+    destroy_bitmap(screen);
     screen = nullptr;
     shut_down();
-    destroy_bitmap(display);
     print_trace("exit 0");
     finish(0);
 }

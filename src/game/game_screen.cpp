@@ -21,7 +21,7 @@ void reset_game()
     reset_items();
 }
 
-static void game_tick()
+void run_game_tick()
 {
     draw_object(FILE_SPRITES, SPRITE_BOARD, 0, 0);
     if (snake.steering_enabled)
@@ -98,7 +98,7 @@ void run_game()
     for (;;) {
         int paused;
         if (tick_counter.load() > 0) {
-            game_tick();
+            run_game_tick();
             paused = pause_requested();
         } else if (pause_requested()) {
             paused = 1;
@@ -114,7 +114,7 @@ void run_game()
                 reset_game();
                 return;
             }
-            game_tick();
+            run_game_tick();
             paused = pause_requested();
         }
         tick_counter.fetch_sub(1);

@@ -4,4 +4,6 @@
 extern int entering_name;
 
 void reset_game();
+// One game tick in its fixed order, ending with the presented frame.
+void run_game_tick();
 void run_game();

@@ -1,0 +1,205 @@
+// datafile_test.cpp: the generated datafiles, and start-up's guard against damaged ones
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/assets.h"
+#include "core/datacheck.h"
+#include "support.h"
+
+struct SizeRule {
+    AssetFile file;
+    int first, last;       // object indices
+    int min_w, max_w, min_h, max_h;
+};
+
+// Where each picture is drawn decides its size.
+static const SizeRule SIZE_RULES[] = {
+    {FILE_SPRITES, SPRITE_BODY_1, SPRITE_BODY_1, 26, 26, 26, 26},
+    {FILE_SPRITES, SPRITE_BOARD, SPRITE_BOARD, 640, 640, 480, 480},
+    {FILE_SPRITES, SPRITE_HEAD_DOWN_1, SPRITE_HEAD_UP_3, 26, 26, 26, 26},
+    {FILE_DIGITS, 0, 9, 3, 9, 5, 20},
+    {FILE_LETTERS, 0, 25, 3, 11, 5, 24},
+    {FILE_MENU, MENU_MAIN, MENU_MAIN, 640, 640, 480, 480},
+    {FILE_MENU, MENU_POINTER, MENU_POINTER, 8, 40, 8, 24},
+    {FILE_MENU, MENU_INFO, MENU_OPTIONS, 640, 640, 480, 480},
+    {FILE_MENU, MENU_THEME_HIGHLIGHT, MENU_THEME_HIGHLIGHT, 60, 130, 30, 80},
+    {FILE_MENU, MENU_CHECK_MARK, MENU_CHECK_MARK, 6, 30, 6, 24},
+    {FILE_MENU, MENU_TABLE, MENU_TABLE, 640, 640, 480, 480},
+    {FILE_MENU, MENU_PAUSE_LOWER, MENU_PAUSE_LOWER, 60, 345, 30, 150},
+    {FILE_MENU, MENU_PAUSE_QUIT, MENU_PAUSE_RESUME, 8, 22, 8, 30},
+    {FILE_MENU, MENU_PAUSE_UPPER, MENU_PAUSE_UPPER, 60, 345, 30, 76},
+    {FILE_MENU, MENU_NAME_PANEL, MENU_NAME_PANEL, 100, 200, 50, 120},
+};
+
+TEST(Datafiles, HoldTheCataloguedKindsAndSizes)
+{
+    set_color_depth(32);
+    if (!system_driver)
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(32);
+    DATAFILE *files[ASSET_FILE_COUNT];
+    for (int f = 0; f < ASSET_FILE_COUNT; f++) {
+        const AssetCatalogueEntry &entry = ASSET_CATALOGUE[f];
+        std::string path = std::string(COIL_PLAY_DIR) + "/" + entry.file_name;
+        int types[64], count = 0;
+        ASSERT_EQ(check_datafile(path.c_str(), types, 64, &count), nullptr) << path;
+        files[f] = load_datafile(path.c_str());
+        ASSERT_NE(files[f], nullptr) << path;
+        EXPECT_EQ(count, entry.object_count) << path;
+        for (int i = 0; i < entry.object_count; i++)
+            EXPECT_EQ(files[f][i].type, entry.kind) << path << " object " << i;
+    }
+    for (const SizeRule &rule : SIZE_RULES) {
+        for (int i = rule.first; i <= rule.last; i++) {
+            BITMAP *b = (BITMAP *)files[rule.file][i].dat;
+            std::string where = std::string(ASSET_CATALOGUE[rule.file].file_name) + " object " + std::to_string(i);
+            EXPECT_GE(b->w, rule.min_w) << where;
+            EXPECT_LE(b->w, rule.max_w) << where;
+            EXPECT_GE(b->h, rule.min_h) << where;
+            EXPECT_LE(b->h, rule.max_h) << where;
+        }
+    }
+    for (int s = 0; s < SOUND_COUNT; s++) {
+        SAMPLE *sample = (SAMPLE *)files[FILE_SOUNDS][s].dat;
+        EXPECT_GE(sample->freq, 22050) << "sound " << s;
+        EXPECT_GT(sample->len, 0u) << "sound " << s;
+    }
+    for (DATAFILE *d : files)
+        unload_datafile(d);
+}
+
+// A small unpacked datafile of 1 x 1 pictures ('B') and one-sample sounds ('S').
+static std::vector<unsigned char> tiny_datafile(const std::string &kinds)
+{
+    std::vector<unsigned char> out = {'s', 'l', 'h', '.', 'A', 'L', 'L', '.'};
+    auto put32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back((v >> shift) & 0xFF);
+    };
+    auto put16 = [&](int v) {
+        out.push_back((v >> 8) & 0xFF);
+        out.push_back(v & 0xFF);
+    };
+    put32(kinds.size());
+    for (char k : kinds) {
+        if (k == 'B') {
+            put32(DAT_BITMAP);
+            put32(9);
+            put32(9);
+            put16(32), put16(1), put16(1);
+            out.insert(out.end(), {255, 0, 255});
+        } else {
+            put32(DAT_SAMPLE);
+            put32(10);
+            put32(10);
+            put16(16), put16(22050), put32(1);
+            out.insert(out.end(), {0, 0x80});
+        }
+    }
+    return out;
+}
+
+static const char *check_bytes(const std::vector<unsigned char> &bytes)
+{
+    char path[] = "/tmp/coil-dat-XXXXXX";
+    int fd = mkstemp(path);
+    close(fd);
+    write_bytes(path, bytes);
+    int types[8], count;
+    const char *why = check_datafile(path, types, 8, &count);
+    unlink(path);
+    return why;
+}
+
+TEST(DatafileCheck, CatchesEveryCutAndImpossibleSize)
+{
+    set_color_depth(32);
+    if (!system_driver)
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+    std::vector<unsigned char> whole = tiny_datafile("BSB");
+    EXPECT_EQ(check_bytes(whole), nullptr);
+    for (size_t cut = 0; cut < whole.size(); cut++) {
+        std::vector<unsigned char> part(whole.begin(), whole.begin() + cut);
+        EXPECT_NE(check_bytes(part), nullptr) << "cut at " << cut;
+    }
+    // Byte 27 is the low byte of the first picture's width: a size that does not match its pixels.
+    std::vector<unsigned char> wide = whole;
+    wide[27] = 200;
+    EXPECT_NE(check_bytes(wide), nullptr);
+    std::vector<unsigned char> many = whole;
+    many[11] = 0xFF, many[10] = 0xFF;
+    EXPECT_NE(check_bytes(many), nullptr);
+}
+
+// A play folder whose datafiles are copies, so that one can be damaged.
+static std::string copied_play_dir()
+{
+    std::string dir = make_play_dir();
+    for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE) {
+        std::string path = dir + "/" + entry.file_name;
+        std::vector<unsigned char> bytes = read_bytes(path);
+        unlink(path.c_str());
+        write_bytes(path, bytes);
+    }
+    return dir;
+}
+
+TEST(DatafileCheck, DamagedDatafilesStopStartUpWithOneLine)
+{
+    struct Damage {
+        const char *name;
+        int file;
+        std::vector<unsigned char> (*make)(const std::vector<unsigned char> &good);
+    };
+    static const Damage DAMAGES[] = {
+        {"empty", FILE_MENU, [](const std::vector<unsigned char> &) { return std::vector<unsigned char>(); }},
+        {"cut after the magic", FILE_SPRITES,
+         [](const std::vector<unsigned char> &g) { return std::vector<unsigned char>(g.begin(), g.begin() + 6); }},
+        {"cut in the middle", FILE_SOUNDS,
+         [](const std::vector<unsigned char> &g) { return std::vector<unsigned char>(g.begin(), g.begin() + g.size() / 2); }},
+        {"cut one byte short", FILE_LETTERS,
+         [](const std::vector<unsigned char> &g) { return std::vector<unsigned char>(g.begin(), g.end() - 1); }},
+        {"random bytes", FILE_DIGITS,
+         [](const std::vector<unsigned char> &g) {
+             std::vector<unsigned char> r(g.size());
+             uint32_t s = 12345;
+             for (unsigned char &b : r)
+                 b = (s = s * 1103515245 + 12345) >> 24;
+             return r;
+         }},
+        {"random bytes after the magic", FILE_DIGITS,
+         [](const std::vector<unsigned char> &g) {
+             std::vector<unsigned char> r(g.size());
+             uint32_t s = 777;
+             for (unsigned char &b : r)
+                 b = (s = s * 1103515245 + 12345) >> 24;
+             r[0] = 's', r[1] = 'l', r[2] = 'h', r[3] = '!';
+             return r;
+         }},
+        {"a sound where a picture belongs", FILE_DIGITS,
+         [](const std::vector<unsigned char> &) { return tiny_datafile("BBBSBBBBBB"); }},
+        {"too few objects", FILE_MENU, [](const std::vector<unsigned char> &) { return tiny_datafile("BBB"); }},
+        {"a picture where a sound belongs", FILE_SOUNDS,
+         [](const std::vector<unsigned char> &) { return tiny_datafile("SSSSSB"); }},
+    };
+    for (const Damage &damage : DAMAGES) {
+        std::string dir = copied_play_dir();
+        std::string path = dir + "/" + ASSET_CATALOGUE[damage.file].file_name;
+        write_bytes(path, damage.make(read_bytes(path)));
+        RunResult run = run_headless(dir, "tick\n");
+        EXPECT_EQ(run.status, 1) << damage.name;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << damage.name << ": " << run.errors;
+        EXPECT_NE(run.errors.find(ASSET_CATALOGUE[damage.file].file_name), std::string::npos) << damage.name;
+        ASSERT_FALSE(run.lines.empty()) << damage.name;
+        EXPECT_EQ(run.lines.back(), "exit 1") << damage.name;
+    }
+    std::string dir = copied_play_dir();
+    unlink((dir + "/melodie.dat").c_str());
+    RunResult missing = run_headless(dir, "tick\n");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.errors.find("melodie.dat: missing"), std::string::npos) << missing.errors;
+}

@@ -1,0 +1,294 @@
+// screens_test.cpp: start-up, the menu, the screens and the game screen, through the runner
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "support.h"
+
+typedef std::vector<std::string> Lines;
+
+// The default table that a new player gets, in a play folder of its own.
+static RunResult play(const std::string &script, std::string *dir_out = nullptr)
+{
+    std::string dir = make_play_dir();
+    write_bytes(dir + "/hiscore.dat", read_bytes(std::string(COIL_PLAY_DIR) + "/hiscore.dat"));
+    write_bytes(dir + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
+    if (dir_out)
+        *dir_out = dir;
+    return run_headless(dir, script);
+}
+
+static Lines starting(const Lines &lines, const std::string &prefix)
+{
+    Lines out;
+    for (const std::string &l : lines)
+        if (l.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(l);
+    return out;
+}
+
+// Lines from the first one equal to `from` up to, not including, the next `until` after it.
+static Lines between(const Lines &lines, const std::string &from, const std::string &until, int skip = 0)
+{
+    int start = -1;
+    for (int n = 0; n <= skip; n++)
+        start = find_line(lines, from, start + 1);
+    Lines out;
+    if (start < 0)
+        return out;
+    for (int i = start; i < (int)lines.size() && (i == start || lines[i] != until); i++)
+        out.push_back(lines[i]);
+    return out;
+}
+
+static const std::string TO_GAME = "tick\nkeys ENTER\nidle\nkeys\ntick 7\n";
+static const std::string TO_OPTIONS = "tick\nkeys DOWN\ntick\nkeys ENTER\nidle\nkeys\ntick 7\n";
+
+TEST(Runner, StartsTheMusicThenWaitsForTheFirstTick)
+{
+    RunResult run = play("idle\ntick\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines, (Lines{"sound 0 255 128 1000 1", "rate 14", "draw menu 0 0 0", "draw menu 1 204 303",
+                                "frame 1", "end"}));
+}
+
+TEST(Runner, RejectsWhatItDoesNotKnow)
+{
+    for (const char *bad : {"jump\n", "keys SPACE\n", "keys up\n", "tick -1\n", "tick 2x\n", "tick 1 2\n"}) {
+        RunResult run = play(std::string("tick\n") + bad + "tick\n");
+        EXPECT_EQ(run.status, 1) << bad;
+        EXPECT_NE(run.errors.find("line 2"), std::string::npos) << bad << run.errors;
+        EXPECT_EQ(find_line(run.lines, "end"), -1) << bad;
+    }
+    RunResult zero = play("tick 0 # acts as idle\n\n   # nothing\ntick\n");
+    EXPECT_EQ(zero.status, 0);
+    EXPECT_EQ(starting(zero.lines, "frame"), Lines{"frame 1"});
+}
+
+TEST(Runner, ExitRowWritesTheChallengeAndIgnoresTheRest)
+{
+    std::string dir;
+    RunResult run = play("tick\nkeys UP\ntick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nbogus line\n", &dir);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_EQ(run.lines.back(), "exit 0");
+    EXPECT_EQ(starting(run.lines, "wipe").size(), 7u);
+    // The confirm sound comes before the wipe.
+    EXPECT_LT(find_line(run.lines, "sound 5 255 128 1000 0"), find_line(run.lines, "wipe 540"));
+    std::vector<unsigned char> challenge = read_bytes(dir + "/qvnsfida.dat");
+    ASSERT_EQ(challenge.size(), 16u);
+    EXPECT_EQ(std::string(challenge.begin(), challenge.begin() + 6), "coil  ");
+    EXPECT_EQ(challenge[15], 'i');
+}
+
+TEST(Menu, ArrowsMoveAndWrapWithAClickAndDownWins)
+{
+    RunResult run = play("tick\nkeys DOWN\ntick 5\nkeys UP\ntick\nkeys UP DOWN\ntick\nkeys ESC\nidle\ntick\n");
+    Lines pointers = starting(run.lines, "draw menu 1 ");
+    EXPECT_EQ(pointers, (Lines{"draw menu 1 204 303", "draw menu 1 204 327", "draw menu 1 204 351",
+                               "draw menu 1 204 375", "draw menu 1 204 399", "draw menu 1 204 303",
+                               "draw menu 1 204 399", "draw menu 1 204 303", "draw menu 1 204 303"}));
+    EXPECT_EQ(starting(run.lines, "sound 1 150 128 1000 0").size(), 7u);
+    EXPECT_EQ(find_line(run.lines, "sound 5 255 128 1000 0"), -1);
+}
+
+TEST(Menu, EnterActsOnlyBetweenTicks)
+{
+    RunResult run = play("tick\nkeys ENTER DOWN\ntick 3\n");
+    // Three frames are drawn with Enter held; the row confirmed is the one the pointer reached.
+    EXPECT_EQ(starting(run.lines, "frame").size(), 4u);
+    EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 204 375");
+    int confirm = find_line(run.lines, "sound 5 255 128 1000 0");
+    EXPECT_GT(confirm, find_line(run.lines, "frame 4"));
+}
+
+TEST(Menu, EnterHeldWhenTheMenuReturnsConfirmsRowOneAtOnce)
+{
+    // Info screen, then Escape and Enter together: the menu comes back and plays at once.
+    RunResult run = play("tick\nkeys DOWN\ntick 3\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys ESC ENTER\nidle\n"
+                         "tick 7\n");
+    Lines rates = starting(run.lines, "rate");
+    EXPECT_EQ(rates, (Lines{"rate 14", "rate 14"}));
+    Lines tail = between(run.lines, "wipe -60", "end", 1);
+    ASSERT_GE(tail.size(), 2u);
+    EXPECT_EQ(tail[1], "rate 14");
+    EXPECT_EQ(tail[2], "sound 5 255 128 1000 0");
+}
+
+TEST(Menu, PointerIsBackOnRowOneAfterEveryScreen)
+{
+    for (int row = 2; row <= 4; row++) {
+        std::string script = "tick\nkeys DOWN\ntick " + std::to_string(row - 1) +
+                             "\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys ESC\nidle\nkeys\ntick 7\ntick\n";
+        RunResult run = play(script);
+        EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 204 303") << row;
+        EXPECT_EQ(starting(run.lines, "wipe").size(), 14u) << row;
+    }
+}
+
+TEST(Options, RowsActWithTheirSoundsAndMarksFollowOneFrameLater)
+{
+    // Row 4 is speed 3 ... walk to speed 5 (row 6), then choose it.
+    RunResult run = play(TO_OPTIONS + "tick\nkeys DOWN\ntick 5\nkeys ENTER\ntick\nkeys\ntick\n");
+    Lines bonus = starting(run.lines, "sound 3 ");
+    EXPECT_EQ(bonus, Lines{"sound 3 150 128 1000 0"});
+    Lines marks = starting(run.lines, "draw menu 5 3");
+    // The speed mark stays at speed 3 in the frame of the change and moves in the next.
+    Lines speed_marks;
+    for (const std::string &m : starting(run.lines, "draw menu 5 "))
+        if (m.find(" 138") != std::string::npos || m.find(" 196") != std::string::npos ||
+            m.find(" 254") != std::string::npos)
+            speed_marks.push_back(m);
+    ASSERT_GE(speed_marks.size(), 3u);
+    EXPECT_EQ(speed_marks[speed_marks.size() - 2], "draw menu 5 390 196");
+    EXPECT_EQ(speed_marks.back(), "draw menu 5 392 254");
+    // The pointer moved in the frame of the key press.
+    EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 190 250");
+    (void)marks;
+}
+
+TEST(Options, EffectsAndMusicRows)
+{
+    // Rows 7 to 10 from row 1: UP wraps to row 10 (effects off).
+    std::string script = TO_OPTIONS + "tick\nkeys UP\ntick\nkeys ENTER\ntick 2\n"   // effects off, twice held
+                         "keys UP\ntick 2\nkeys ENTER\ntick\n"                        // row 8: music off
+                         "keys UP\ntick\nkeys ENTER\ntick\n"                          // row 7: music on
+                         "keys DOWN\ntick 2\nkeys ENTER\ntick\n"                      // row 9: effects on
+                         "keys ESC\nidle\n";
+    RunResult run = play(script);
+    Lines sounds;
+    for (const std::string &l : run.lines)
+        if (l.rfind("sound", 0) == 0 || l.rfind("stop", 0) == 0)
+            sounds.push_back(l);
+    Lines expected = {"sound 0 255 128 1000 1",                       // start-up music
+                      "sound 3 150 128 1000 0",                       // effects off, direct
+                      "stop 0",                                       // music off, bonus silenced
+                      "sound 0 255 128 1000 1",                       // music on again
+                      "sound 3 150 128 1000 0",                       // effects on, direct
+                      "sound 5 255 128 1000 0"};
+    // Clicks before the effects went off are left out of this comparison.
+    Lines from_change(std::find(sounds.begin(), sounds.end(), "sound 3 150 128 1000 0"), sounds.end());
+    from_change.insert(from_change.begin(), sounds.front());
+    EXPECT_EQ(from_change, expected);
+}
+
+TEST(Options, UpAndDownTogetherCancelAndThemeHighlightOnlyOnRowOne)
+{
+    RunResult run = play(TO_OPTIONS + "tick\nkeys UP DOWN\ntick\nkeys RIGHT\ntick 2\nkeys LEFT RIGHT\ntick\n"
+                                      "keys DOWN\ntick\nkeys\ntick\nkeys ESC\nidle\n");
+    Lines pointers = starting(between(run.lines, "wipe -60", "end"), "draw menu 1 ");
+    ASSERT_GE(pointers.size(), 2u);
+    EXPECT_EQ(pointers[0], "draw menu 1 92 55");
+    EXPECT_EQ(pointers[1], "draw menu 1 92 55");
+    Lines highlights = starting(run.lines, "draw menu 4 ");
+    EXPECT_EQ(highlights, (Lines{"draw menu 4 162 39", "draw menu 4 162 39", "draw menu 4 292 39",
+                                 "draw menu 4 422 39", "draw menu 4 422 39"}));
+}
+
+TEST(Options, EnterStillHeldFromTheMenuAppliesTheThemeOnTheFirstFrame)
+{
+    RunResult run = play("tick\nkeys DOWN\ntick\nkeys ENTER\nidle\ntick 7\ntick\n");
+    Lines after_wipe = between(run.lines, "wipe -60", "frame 3");
+    EXPECT_NE(find_line(after_wipe, "sound 3 150 128 1000 0"), -1);
+}
+
+TEST(Table, DrawsEveryRowAtItsPlaceAndBlanksForAShortFile)
+{
+    std::string dir = make_play_dir();
+    std::vector<unsigned char> bytes = read_bytes(std::string(COIL_PLAY_DIR) + "/hiscore.dat");
+    bytes.resize(100);
+    write_bytes(dir + "/hiscore.dat", bytes);
+    RunResult run = run_headless(dir, "tick\nkeys DOWN\ntick 2\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n");
+    Lines frame = between(run.lines, "draw menu 6 0 0", "frame 4");
+    ASSERT_FALSE(frame.empty());
+    // Row 1: "coil" at 130.. on y 81, score 0250 at 249..285, no foods, bonuses or letters.
+    EXPECT_NE(find_line(frame, "draw letters 2 130 81"), -1);
+    EXPECT_NE(find_line(frame, "draw letters 11 166 81"), -1);
+    EXPECT_NE(find_line(frame, "draw digits 9 249 81"), -1);
+    EXPECT_NE(find_line(frame, "draw digits 1 261 81"), -1);
+    EXPECT_NE(find_line(frame, "draw digits 0 273 81"), -1);
+    EXPECT_NE(find_line(frame, "draw digits 9 285 81"), -1);
+    EXPECT_NE(find_line(frame, "draw letters 13 190 351"), -1);   // "taipan" ends in n at rank 10
+    for (const std::string &l : frame) {
+        int x = std::stoi(l.substr(l.find(' ', 11) + 1));
+        EXPECT_LT(x, 300) << l;
+    }
+}
+
+TEST(Screens, EscapeIsSeenOnlyBetweenTicks)
+{
+    for (int row = 2; row <= 4; row++) {
+        std::string script = "tick\nkeys DOWN\ntick " + std::to_string(row - 1) +
+                             "\nkeys ENTER\nidle\nkeys\ntick 7\nkeys ESC\ntick 3\n";
+        RunResult run = play(script);
+        // The three pending frames are drawn before Escape leaves.
+        EXPECT_EQ(starting(run.lines, "frame").size(), (size_t)row + 3) << row;
+        EXPECT_EQ(run.lines[run.lines.size() - 2], "sound 5 255 128 1000 0") << row;
+    }
+}
+
+TEST(GameScreen, PauseDialogKeysSoundsAndResume)
+{
+    std::string script = TO_GAME + "tick 3\n"
+                                   "keys ESC\nidle\n"        // opens: confirm sound
+                                   "keys\ntick\n"            // a dialog frame, resume marked
+                                   "keys LEFT RIGHT\ntick\n" // two clicks, still resume
+                                   "keys LEFT\ntick 2\n"     // quit chosen, clicks go on
+                                   "keys N\nidle\n"          // N with quit chosen: nothing
+                                   "keys RIGHT\ntick\nkeys N\nidle\n";   // resume
+    RunResult run = play(script);
+    Lines dialog = between(run.lines, "sound 5 255 128 1000 0", "end", 1);
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_EQ(starting(dialog, "sound 1 150 128 1000 0").size(), 5u);
+    EXPECT_EQ(starting(dialog, "draw menu 9 326 242").size(), 3u);
+    EXPECT_EQ(starting(dialog, "draw menu 8 304 242").size(), 2u);
+    // Leaving plays the confirm sound and runs one game tick at once.
+    int leave = find_line(dialog, "sound 5 255 128 1000 0", 1);
+    ASSERT_GT(leave, 0);
+    EXPECT_EQ(dialog[leave + 1], "draw sprites 1 0 0");
+    EXPECT_EQ(dialog.back().rfind("frame", 0), 0u);
+}
+
+TEST(GameScreen, PauseIsSilentWithEffectsOffButItsClicksSound)
+{
+    // Effects off: options, up to row 10, Enter; back; play.
+    std::string script = TO_OPTIONS + "tick\nkeys UP\ntick\nkeys ENTER\ntick\nkeys ESC\nidle\nkeys\ntick 7\n"
+                                      "tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n"
+                                      "keys ESC\nidle\nkeys LEFT\ntick\nkeys Y\nidle\nkeys\ntick 7\ntick\n";
+    RunResult run = play(script);
+    Lines after = between(run.lines, "rate 14", "end", 2);
+    ASSERT_FALSE(after.empty());
+    Lines sounds = starting(after, "sound");
+    EXPECT_EQ(sounds, Lines{"sound 1 150 128 1000 0"});
+    EXPECT_EQ(starting(after, "wipe").size(), 7u);
+}
+
+TEST(GameScreen, EscapeAndNHeldTogetherStayPacedByTheTimer)
+{
+    RunResult run = play(TO_GAME + "tick\nkeys ESC N\nidle\ntick\ntick\ntick\n");
+    EXPECT_EQ(run.status, 0);
+    // Every tick gives one dialog frame and one resumed game frame, never a burst.
+    Lines game_frames = starting(run.lines, "draw sprites 1 0 0");
+    EXPECT_LE(game_frames.size(), 5u);
+}
+
+TEST(GameScreen, QuittingResetsSnakeItemsAndCounters)
+{
+    std::string script = TO_GAME + "tick 30\nkeys ESC\nidle\nkeys LEFT\ntick\nkeys Y\nidle\nkeys\ntick 7\n"
+                                   "tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n";
+    RunResult run = play(script);
+    Lines last_game = between(run.lines, "draw sprites 1 0 0", "frame", (int)starting(run.lines, "draw sprites 1 0 0").size() - 1);
+    ASSERT_GE(last_game.size(), 3u);
+    EXPECT_EQ(last_game[1], "draw sprites 4 294 214");
+    EXPECT_NE(find_line(last_game, "draw digits 9 90 12"), -1);
+    EXPECT_NE(find_line(last_game, "draw digits 9 120 12"), -1);
+}
+
+TEST(GameScreen, TwoRunsOfOneScriptPlaceTheSameItems)
+{
+    std::string script = TO_GAME + "tick 20\nkeys UP\ntick 3\nkeys RIGHT\ntick 40\nkeys DOWN\ntick 30\n";
+    RunResult a = play(script), b = play(script);
+    EXPECT_EQ(a.lines, b.lines);
+    EXPECT_GT(starting(a.lines, "draw sprites 6 ").size(), 90u);
+}

@@ -1,0 +1,128 @@
+// support.cpp: shared pieces of the tests
+#include "support.h"
+
+#include <allegro.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/host.h"
+#include "core/settings.h"
+
+std::vector<std::string> trace_lines;
+
+static void capture(const char *line)
+{
+    trace_lines.push_back(line);
+}
+
+void clear_trace()
+{
+    trace_lines.clear();
+}
+
+std::vector<std::string> traced(const std::string &prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : trace_lines)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(line);
+    return out;
+}
+
+std::string make_play_dir()
+{
+    char pattern[] = "/tmp/coil-test-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE) {
+        std::string from = std::string(COIL_PLAY_DIR) + "/" + entry.file_name;
+        std::string to = dir + "/" + entry.file_name;
+        if (symlink(from.c_str(), to.c_str()) != 0)
+            perror(to.c_str());
+    }
+    return dir;
+}
+
+void start_game_in_process()
+{
+    static bool library_up = false;
+    std::string dir = make_play_dir();
+    if (chdir(dir.c_str()) != 0)
+        perror(dir.c_str());
+    if (!library_up) {
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        set_color_depth(32);
+        screen = create_bitmap(640, 480);
+        back_buffer = create_bitmap(640, 480);
+        wipe_buffer = create_bitmap(640, 480);
+        const char *why = load_assets();
+        if (why) {
+            fprintf(stderr, "%s\n", why);
+            abort();
+        }
+        host.trace = capture;
+        library_up = true;
+    }
+    clear_bitmap(screen);
+    clear_bitmap(back_buffer);
+    clear_bitmap(wipe_buffer);
+    reset_settings();
+    tick_counter.store(0);
+    clear_trace();
+}
+
+std::vector<unsigned char> read_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const std::string &path, const std::vector<unsigned char> &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write((const char *)bytes.data(), bytes.size());
+}
+
+static std::string slurp(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+RunResult run_headless(const std::string &dir, const std::string &script)
+{
+    std::string script_path = dir + "/script.txt";
+    std::string out_path = dir + "/trace.txt";
+    std::string err_path = dir + "/errors.txt";
+    {
+        std::ofstream s(script_path);
+        s << script;
+    }
+    std::string command = "cd '" + dir + "' && exec '" COIL_HEADLESS "' < '" + script_path + "' > '" +
+                          out_path + "' 2> '" + err_path + "'";
+    int raw = system(command.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    std::istringstream trace(slurp(out_path));
+    for (std::string line; std::getline(trace, line);)
+        result.lines.push_back(line);
+    result.errors = slurp(err_path);
+    return result;
+}
+
+int find_line(const std::vector<std::string> &lines, const std::string &line, int from)
+{
+    for (int i = from; i < (int)lines.size(); i++)
+        if (lines[i] == line)
+            return i;
+    return -1;
+}

@@ -1,0 +1,34 @@
+// support.h: shared pieces of the tests: the library without a display, play folders,
+// the trace, and runs of the headless runner
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Lines the game traced in this process since the last clear_trace().
+extern std::vector<std::string> trace_lines;
+void clear_trace();
+// The traced lines that start with `prefix`.
+std::vector<std::string> traced(const std::string &prefix);
+
+// Brings the library up without a display, loads the datafiles and resets the game's
+// records; the working directory becomes a fresh play folder.
+void start_game_in_process();
+
+// A new empty folder holding links to the five datafiles; returns its path.
+std::string make_play_dir();
+
+std::vector<unsigned char> read_bytes(const std::string &path);
+void write_bytes(const std::string &path, const std::vector<unsigned char> &bytes);
+
+struct RunResult {
+    int status;          // exit status, or 128 + signal
+    std::vector<std::string> lines;
+    std::string errors;  // what went to stderr
+};
+
+// Runs coil-headless in `dir` with `script` on its standard input.
+RunResult run_headless(const std::string &dir, const std::string &script);
+
+// The index of the first line equal to `line` at or after `from`, or -1.
+int find_line(const std::vector<std::string> &lines, const std::string &line, int from = 0);
