@@ -10,21 +10,8 @@
 #include "core/host.h"
 #include "core/startup.h"
 #include "png.h"
+#include "script.h"
 #include "screens/main_menu.h"
-
-struct KeyName {
-    const char *name;
-    int scancode;
-};
-
-static const KeyName KEY_NAMES[] = {
-    {"UP", KEY_UP},     {"DOWN", KEY_DOWN}, {"LEFT", KEY_LEFT},           {"RIGHT", KEY_RIGHT},
-    {"ENTER", KEY_ENTER}, {"ENTER_PAD", KEY_ENTER_PAD}, {"ESC", KEY_ESC}, {"BACKSPACE", KEY_BACKSPACE},
-    {"A", KEY_A}, {"B", KEY_B}, {"C", KEY_C}, {"D", KEY_D}, {"E", KEY_E}, {"F", KEY_F}, {"G", KEY_G},
-    {"H", KEY_H}, {"I", KEY_I}, {"J", KEY_J}, {"K", KEY_K}, {"L", KEY_L}, {"M", KEY_M}, {"N", KEY_N},
-    {"O", KEY_O}, {"P", KEY_P}, {"Q", KEY_Q}, {"R", KEY_R}, {"S", KEY_S}, {"T", KEY_T}, {"U", KEY_U},
-    {"V", KEY_V}, {"W", KEY_W}, {"X", KEY_X}, {"Y", KEY_Y}, {"Z", KEY_Z},
-};
 
 static FILE *script;
 static int script_line;
@@ -49,76 +36,35 @@ static void script_error(const char *what, const char *word)
 
 static void record_period(long) {}
 
-static int find_key(const char *name)
-{
-    for (const KeyName &k : KEY_NAMES)
-        if (strcmp(k.name, name) == 0)
-            return k.scancode;
-    return -1;
-}
-
-static void hold_keys(char *rest)
-{
-    int held[KEY_MAX] = {0};
-    for (char *word = strtok(rest, " \t"); word; word = strtok(nullptr, " \t")) {
-        int scancode = find_key(word);
-        if (scancode < 0)
-            script_error("unknown key", word);
-        held[scancode] = 1;
-    }
-    for (int k = 0; k < KEY_MAX; k++)
-        key[k] = held[k];
-}
-
-// Parses a whole number of 0 or more; returns -1 for anything else.
-static long parse_count(const char *word)
-{
-    if (!*word || strlen(word) > 9)
-        return -1;
-    for (const char *c = word; *c; c++)
-        if (*c < '0' || *c > '9')
-            return -1;
-    return strtol(word, nullptr, 10);
-}
-
 // Takes script lines until one hands control back to the game.
 static void read_script()
 {
-    char line[4096];
+    static char line[8192];
+    static ScriptCommand command;
     while (fgets(line, sizeof line, script)) {
         script_line++;
-        if (!strchr(line, '\n') && !feof(script))
-            script_error("line too long", "");
-        char *hash = strchr(line, '#');
-        if (hash)
-            *hash = 0;
-        char *command = strtok(line, " \t\r\n");
-        if (!command)
-            continue;
-        char *rest = strtok(nullptr, "\r\n");
-        if (!rest)
-            rest = (char *)"";
-        if (strcmp(command, "keys") == 0) {
-            hold_keys(rest);
-        } else if (strcmp(command, "tick") == 0) {
-            char *word = strtok(rest, " \t");
-            long count = word ? parse_count(word) : 1;
-            if (count < 0 || (word && strtok(nullptr, " \t")))
-                script_error("bad tick count", word ? word : "");
-            tick_counter.fetch_add((int)count);
+        const char *word;
+        const char *why = parse_script_line(line, &command, &word);
+        if (why)
+            script_error(why, word);
+        switch (command.action) {
+        case SCRIPT_NOTHING:
+            break;
+        case SCRIPT_KEYS:
+            for (int k = 0; k < KEY_MAX; k++)
+                key[k] = 0;
+            for (int i = 0; i < command.held_count; i++)
+                key[command.held[i]] = 1;
+            break;
+        case SCRIPT_TICK:
+            tick_counter.fetch_add((int)command.ticks);
             return;
-        } else if (strcmp(command, "idle") == 0) {
-            if (strtok(rest, " \t"))
-                script_error("idle takes nothing", rest);
+        case SCRIPT_IDLE:
             return;
-        } else if (strcmp(command, "snap") == 0) {
-            char *path = strtok(rest, " \t");
-            if (!path || strtok(nullptr, " \t"))
-                script_error("snap takes one file name", rest);
-            if (save_png(path, screen) != 0)
-                script_error("cannot write", path);
-        } else {
-            script_error("unknown command", command);
+        case SCRIPT_SNAP:
+            if (save_png(command.path, screen) != 0)
+                script_error("cannot write", command.path);
+            break;
         }
     }
     print_trace("end");

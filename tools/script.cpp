@@ -1,0 +1,99 @@
+// script.cpp: the headless runner's script language, one line at a time
+#include "script.h"
+
+#include <allegro.h>
+
+#include <cstdlib>
+#include <cstring>
+
+struct KeyName {
+    const char *name;
+    int scancode;
+};
+
+static const KeyName KEY_NAMES[] = {
+    {"UP", KEY_UP},     {"DOWN", KEY_DOWN}, {"LEFT", KEY_LEFT},           {"RIGHT", KEY_RIGHT},
+    {"ENTER", KEY_ENTER}, {"ENTER_PAD", KEY_ENTER_PAD}, {"ESC", KEY_ESC}, {"BACKSPACE", KEY_BACKSPACE},
+    {"A", KEY_A}, {"B", KEY_B}, {"C", KEY_C}, {"D", KEY_D}, {"E", KEY_E}, {"F", KEY_F}, {"G", KEY_G},
+    {"H", KEY_H}, {"I", KEY_I}, {"J", KEY_J}, {"K", KEY_K}, {"L", KEY_L}, {"M", KEY_M}, {"N", KEY_N},
+    {"O", KEY_O}, {"P", KEY_P}, {"Q", KEY_Q}, {"R", KEY_R}, {"S", KEY_S}, {"T", KEY_T}, {"U", KEY_U},
+    {"V", KEY_V}, {"W", KEY_W}, {"X", KEY_X}, {"Y", KEY_Y}, {"Z", KEY_Z},
+};
+
+static int find_key(const char *name)
+{
+    for (const KeyName &k : KEY_NAMES)
+        if (strcmp(k.name, name) == 0)
+            return k.scancode;
+    return -1;
+}
+
+// Parses a whole number of 0 or more; -1 for anything else or for a number too large.
+static long parse_count(const char *word)
+{
+    if (!*word || strlen(word) > 9)
+        return -1;
+    for (const char *c = word; *c; c++)
+        if (*c < '0' || *c > '9')
+            return -1;
+    return strtol(word, nullptr, 10);
+}
+
+const char *parse_script_line(const char *text, ScriptCommand *command, const char **word)
+{
+    static char line[4096];
+    static const char *const SPACE = " \t\r\n";
+    *word = "";
+    command->action = SCRIPT_NOTHING;
+    command->held_count = 0;
+    if (strlen(text) >= sizeof line)
+        return "line too long";
+    strcpy(line, text);
+    char *hash = strchr(line, '#');
+    if (hash)
+        *hash = 0;
+    char *name = strtok(line, SPACE);
+    if (!name)
+        return nullptr;
+    char *arg = strtok(nullptr, SPACE);
+    *word = name;
+    if (strcmp(name, "keys") == 0) {
+        command->action = SCRIPT_KEYS;
+        for (; arg; arg = strtok(nullptr, SPACE)) {
+            int scancode = find_key(arg);
+            *word = arg;
+            if (scancode < 0)
+                return "unknown key";
+            if (command->held_count < 64)
+                command->held[command->held_count++] = scancode;
+        }
+        return nullptr;
+    }
+    if (strcmp(name, "tick") == 0) {
+        command->action = SCRIPT_TICK;
+        command->ticks = arg ? parse_count(arg) : 1;
+        if (arg)
+            *word = arg;
+        if (command->ticks < 0)
+            return "bad tick count";
+        if (arg && (*word = strtok(nullptr, SPACE)))
+            return "tick takes one count";
+        return nullptr;
+    }
+    if (strcmp(name, "idle") == 0) {
+        command->action = SCRIPT_IDLE;
+        if (arg && (*word = arg))
+            return "idle takes nothing";
+        return nullptr;
+    }
+    if (strcmp(name, "snap") == 0) {
+        command->action = SCRIPT_SNAP;
+        if (!arg)
+            return "snap takes one file name";
+        strcpy(command->path, arg);
+        if ((*word = strtok(nullptr, SPACE)))
+            return "snap takes one file name";
+        return nullptr;
+    }
+    return "unknown command";
+}
