@@ -68,3 +68,4 @@ bool write_sound_datafile(const char *path, const std::vector<Sound> &sounds);
 
 // contact_sheet.cpp
 int make_contact_sheet(const char *data_dir, const char *png_path);
+int make_previews(const char *data_dir, const char *out_dir);

@@ -97,3 +97,142 @@ int make_contact_sheet(const char *data_dir, const char *png_path)
     printf("coil-assets: wrote %s\n", png_path);
     return 0;
 }
+
+// Game screens as the player sees them, every overlay the game draws put at its documented place.
+static DATAFILE *preview_files[ASSET_FILE_COUNT];
+
+static BITMAP *object(int file, int index)
+{
+    return (BITMAP *)preview_files[file][index].dat;
+}
+
+static const int DIGIT_GLYPH_INDEX[10] = {9, 8, 1, 7, 4, 0, 5, 6, 3, 2};
+
+static void number(BITMAP *bmp, int value, int digits, int x, int y, int pitch)
+{
+    for (int i = digits - 1; i >= 0; i--, value /= 10)
+        draw_sprite(bmp, object(FILE_DIGITS, DIGIT_GLYPH_INDEX[value % 10]), x + i * pitch, y);
+}
+
+static void word(BITMAP *bmp, const char *text, int x, int y, int pitch)
+{
+    for (int i = 0; text[i]; i++)
+        draw_sprite(bmp, object(FILE_LETTERS, text[i] - 'a'), x + i * pitch, y);
+}
+
+static void board_with_snake(BITMAP *bmp, int theme)
+{
+    static const int BODY[3] = {SPRITE_BODY_1, SPRITE_BODY_2, SPRITE_BODY_3};
+    static const int HEAD[3] = {SPRITE_HEAD_DOWN_1, SPRITE_HEAD_DOWN_2, SPRITE_HEAD_DOWN_3};
+    blit(object(FILE_SPRITES, SPRITE_BOARD), bmp, 0, 0, 0, 0, 640, 480);
+    static const int PATH[][2] = {{3, 3}, {4, 3}, {5, 3}, {6, 3}, {6, 4}, {6, 5}, {7, 5}, {8, 5}, {8, 4},
+                                  {8, 3}, {9, 3}, {10, 3}, {10, 4}, {10, 5}, {10, 6}, {9, 6}, {8, 6}};
+    int n = sizeof PATH / sizeof PATH[0];
+    for (int i = 0; i < n - 1; i++)
+        draw_sprite(bmp, object(FILE_SPRITES, BODY[theme]), 34 + 26 * PATH[i][0], 32 + 26 * PATH[i][1]);
+    draw_sprite(bmp, object(FILE_SPRITES, HEAD[theme] + 2), 34 + 26 * PATH[n - 1][0], 32 + 26 * PATH[n - 1][1]);
+    // the four heads side by side, each behind a body cell it grows out of
+    static const int HX[4][4] = {{14, 2, 14, 3}, {13, 6, 14, 6}, {17, 6, 16, 6}, {19, 4, 19, 3}};
+    for (int d = 0; d < 4; d++) {
+        draw_sprite(bmp, object(FILE_SPRITES, BODY[theme]), 34 + 26 * HX[d][0], 32 + 26 * HX[d][1]);
+        draw_sprite(bmp, object(FILE_SPRITES, HEAD[theme] + d), 34 + 26 * HX[d][2], 32 + 26 * HX[d][3]);
+    }
+    draw_sprite(bmp, object(FILE_SPRITES, SPRITE_FOOD), 34 + 26 * 4, 32 + 26 * 10);
+    for (int k = 0; k < 10; k++)
+        draw_sprite(bmp, object(FILE_SPRITES, SPRITE_BONUS_FIRST + k), 34 + 26 * (2 + 2 * k), 32 + 26 * 13);
+    number(bmp, 1234, 4, 90, 12, 10);
+    number(bmp, 567, 3, 198, 12, 10);
+    number(bmp, 89, 2, 280, 12, 10);
+    number(bmp, 9870, 4, 562, 12, 10);
+}
+
+static bool save_preview(BITMAP *bmp, const char *dir, const char *name)
+{
+    std::string path = std::string(dir) + "/" + name;
+    if (save_png(path.c_str(), bmp) != 0) {
+        fprintf(stderr, "coil-assets: cannot write %s\n", path.c_str());
+        return false;
+    }
+    printf("coil-assets: wrote %s\n", path.c_str());
+    return true;
+}
+
+int make_previews(const char *data_dir, const char *out_dir)
+{
+    for (int f = 0; f < ASSET_FILE_COUNT; f++) {
+        std::string path = std::string(data_dir) + "/" + DATAFILE_NAMES[f].file_name;
+        preview_files[f] = load_datafile(path.c_str());
+        if (!preview_files[f]) {
+            fprintf(stderr, "coil-assets: cannot load %s\n", path.c_str());
+            return 1;
+        }
+    }
+    BITMAP *bmp = create_bitmap_ex(32, 640, 480);
+    bool ok = true;
+    BITMAP *pointer = object(FILE_MENU, MENU_POINTER), *check = object(FILE_MENU, MENU_CHECK_MARK);
+
+    blit(object(FILE_MENU, MENU_MAIN), bmp, 0, 0, 0, 0, 640, 480);
+    for (int r = 0; r < 5; r++)
+        draw_sprite(bmp, pointer, 204, 303 + 24 * r);
+    ok = save_preview(bmp, out_dir, "main-menu.png") && ok;
+
+    blit(object(FILE_MENU, MENU_OPTIONS), bmp, 0, 0, 0, 0, 640, 480);
+    static const int POINTERS[][2] = {{92, 55},  {214, 133}, {212, 162}, {193, 191}, {220, 220}, {190, 250},
+                                      {240, 335}, {240, 356}, {240, 412}, {240, 434}};
+    static const int CHECKS[][2] = {{230, 80},  {360, 80},  {490, 80},  {371, 138}, {371, 167}, {390, 196},
+                                    {363, 225}, {392, 254}, {342, 339}, {354, 360}, {342, 417}, {354, 438}};
+    draw_sprite(bmp, object(FILE_MENU, MENU_THEME_HIGHLIGHT), 292, 39);
+    for (auto &p : POINTERS)
+        draw_sprite(bmp, pointer, p[0], p[1]);
+    for (auto &c : CHECKS)
+        draw_sprite(bmp, check, c[0], c[1]);
+    ok = save_preview(bmp, out_dir, "options.png") && ok;
+
+    blit(object(FILE_MENU, MENU_INFO), bmp, 0, 0, 0, 0, 640, 480);
+    ok = save_preview(bmp, out_dir, "information.png") && ok;
+
+    blit(object(FILE_MENU, MENU_TABLE), bmp, 0, 0, 0, 0, 640, 480);
+    static const char *const NAMES[10] = {"zoe", "mwmwmw", "quincy", "ada", "bjorn", "kay", "lily", "max", "pj", "yggy"};
+    for (int k = 0; k < 10; k++) {
+        int y = 81 + 30 * k;
+        word(bmp, NAMES[k], 130, y, 12);
+        number(bmp, 9999 - k * 877, 4, 249, y, 12);
+        number(bmp, 321 - k * 31, 3, 361, y, 12);
+        number(bmp, 42 - k * 4, 2, 443, y, 12);
+        word(bmp, k % 2 ? "f" : "m", 515, y, 12);
+    }
+    ok = save_preview(bmp, out_dir, "table.png") && ok;
+
+    for (int theme = 0; theme < 3; theme++) {
+        board_with_snake(bmp, theme);
+        char name[32];
+        snprintf(name, sizeof name, "board-%d.png", theme + 1);
+        ok = save_preview(bmp, out_dir, name) && ok;
+        BITMAP *zoom = create_bitmap_ex(32, 26 * 19 * 2, 26 * 8 * 2);
+        stretch_blit(bmp, zoom, 34 + 26 * 2, 32 + 26 * 1, 26 * 19, 26 * 8, 0, 0, zoom->w, zoom->h);
+        snprintf(name, sizeof name, "board-%d-zoom.png", theme + 1);
+        ok = save_preview(zoom, out_dir, name) && ok;
+        destroy_bitmap(zoom);
+    }
+
+    board_with_snake(bmp, 0);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_UPPER), 295, 150);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_LOWER), 295, 226);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_QUIT), 304, 242);
+    ok = save_preview(bmp, out_dir, "pause-quit.png") && ok;
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_LOWER), 295, 226);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_RESUME), 326, 242);
+    ok = save_preview(bmp, out_dir, "pause-resume.png") && ok;
+
+    board_with_snake(bmp, 1);
+    draw_sprite(bmp, object(FILE_MENU, MENU_NAME_PANEL), 252, 200);
+    word(bmp, "wizard", 266, 236, 13);
+    ok = save_preview(bmp, out_dir, "name.png") && ok;
+
+    destroy_bitmap(bmp);
+    for (DATAFILE *&d : preview_files) {
+        unload_datafile(d);
+        d = nullptr;
+    }
+    return ok ? 0 : 1;
+}

@@ -100,18 +100,58 @@ static BITMAP *draw_theme_highlight()
     return bmp;
 }
 
+// The title in big pixel letters covered in grass-snake scales.
+static void draw_title(BITMAP *bmp, const char *text, int centre_x, int y, int scale)
+{
+    int w = text_width(text, scale) + 8, h = FONT_BASELINE * scale + 8;
+    BITMAP *art = new_picture(w, h);
+    int key = rgb(255, 255, 255);
+    draw_text(art, 4, 4, text, {scale, key, key, -1, -1});
+    for (int py = 0; py < h; py++)
+        for (int px = 0; px < w; px++) {
+            if (getpixel(art, px, py) != key)
+                continue;
+            int cx = (px - 4) % scale, cy = (py - 4) % scale;
+            int a = (px + py) % 13, b = (px - py + 13 * 40) % 13;
+            int c = rgb(86, 176, 70);
+            if (a == 0 || b == 0)
+                c = rgb(46, 118, 50);
+            else if (a == 1 || b == 1)
+                c = rgb(140, 214, 100);
+            float t = (float)(py - 4) / (h - 8);
+            c = mix_colour(c, t < 0.5f ? rgb(200, 250, 150) : rgb(20, 70, 40), fabsf(t - 0.5f) * 0.7f);
+            if (cx == 0 || cy == 0)
+                c = mix_colour(c, rgb(255, 255, 255), 0.12f);
+            putpixel(art, px, py, c);
+        }
+    outline_shape(art, rgb(20, 60, 30));
+    outline_shape(art, rgb(6, 16, 12));
+    int x = centre_x - w / 2;
+    BITMAP *shadow = new_picture(w, h);
+    for (int py = 0; py < h; py++)
+        for (int px = 0; px < w; px++)
+            if (!is_mask(art, px, py))
+                putpixel(shadow, px, py, rgb(4, 6, 14));
+    draw_sprite(bmp, shadow, x + 6, y + 6);
+    draw_sprite(bmp, art, x, y);
+    destroy_bitmap(shadow);
+    destroy_bitmap(art);
+}
+
 static BITMAP *draw_main_menu(const std::vector<BITMAP *> &sprites)
 {
     BITMAP *bmp = backdrop(0xC011);
-    TextStyle title = {13, rgb(170, 240, 110), rgb(40, 130, 60), rgb(4, 10, 8), rgb(10, 40, 20)};
-    draw_text_centred(bmp, 320, 40, "COIL", title);
+    draw_title(bmp, "COIL", 320, 28, 13);
     TextStyle tag = {2, rgb(200, 220, 255), rgb(140, 160, 220), rgb(6, 6, 16), -1};
-    draw_text_centred(bmp, 320, 150, "a snake game", tag);
+    draw_text_centred(bmp, 320, 146, "a snake game", tag);
 
-    static const int PATH[][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 0}, {6, 0}, {7, 0},
-                                  {8, 0}, {9, 0}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}};
-    draw_snake_path(bmp, sprites, SPRITE_BODY_1, SPRITE_HEAD_DOWN_1, PATH, 17, 98, 196);
-    draw_sprite(bmp, sprites[SPRITE_FOOD], 98 + 16 * 26, 196 + 26);
+    static const int PATH[][2] = {{0, 2},  {1, 2},  {2, 2},  {2, 1},  {2, 0},  {3, 0},  {4, 0},
+                                  {5, 0},  {5, 1},  {5, 2},  {6, 2},  {7, 2},  {8, 2},  {8, 1},
+                                  {8, 0},  {9, 0},  {10, 0}, {11, 0}, {11, 1}, {11, 2}, {12, 2},
+                                  {13, 2}, {14, 2}};
+    int n = sizeof PATH / sizeof PATH[0];
+    draw_snake_path(bmp, sprites, SPRITE_BODY_1, SPRITE_HEAD_DOWN_1, PATH, n, 112, 180);
+    draw_sprite(bmp, sprites[SPRITE_FOOD], 112 + 16 * 26, 180 + 2 * 26);
 
     bevel_panel(bmp, 184, 290, 456, 428, rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
     static const char *const ROWS[5] = {"play", "options", "high scores", "information", "exit"};
@@ -132,9 +172,9 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
     BITMAP *bmp = backdrop(0x1AF0);
     draw_text_centred(bmp, 320, 14, "how to play", heading_style(3));
     static const char *const RULES[] = {
-        "steer the snake around the board and eat",
-        "the food: every bite makes it grow longer.",
-        "do not hit the wall or your own tail!",
+        "steer the snake to the food: every bite makes",
+        "it grow longer. the edges wrap round, so only",
+        "biting your own tail ends the game!",
     };
     draw_lines(bmp, 40, 56, 20, RULES, 3, label_style());
 
@@ -144,8 +184,8 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
     draw_text(bmp, 170, 139, "1 point", heading_style(2));
     for (int k = 0; k < 5; k++)
         draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + k * 2], 300 + k * 28, 134);
-    draw_text(bmp, 52, 169, "bonus treats", label_style());
-    draw_text(bmp, 200, 169, "10 points each", heading_style(2));
+    draw_text(bmp, 52, 169, "bonus treat", label_style());
+    draw_text(bmp, 190, 169, "10 points", heading_style(2));
     for (int k = 0; k < 5; k++)
         draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + 1 + k * 2], 370 + k * 28, 164);
 
@@ -259,8 +299,8 @@ static BITMAP *draw_pause_lower()
     rectfill(bmp, nx + 1, top + 1, nx + 18, top + 18, rgb(20, 24, 44));
     draw_text(bmp, yx + 5, top + 3, "Y", key);
     draw_text(bmp, nx + 5, top + 3, "N", key);
-    draw_text(bmp, 60, 9, "y: quit", small_style());
-    draw_text(bmp, 60, 21, "n: resume", small_style());
+    draw_text(bmp, 64, 3, "y: quit", label_style());
+    draw_text(bmp, 64, 21, "n: resume", label_style());
     return bmp;
 }
 

@@ -22,47 +22,29 @@ enum Direction { FACE_DOWN, FACE_RIGHT, FACE_LEFT, FACE_UP };
 static const Direction HEAD_ORDER[4] = {FACE_DOWN, FACE_RIGHT, FACE_LEFT, FACE_UP};
 
 struct SnakeTheme {
-    Rgb dark, base, light, shine;   // four tones of the skin, shadow to highlight
-    Rgb mark, mark_edge;            // pattern colours on the back
+    Rgb base, mark, mark_edge;   // skin, the pattern on it, and the pattern's lighter border
     Rgb outline;
     Rgb eye, pupil;
 };
 
 static const SnakeTheme THEMES[3] = {
-    // grass snake: leafy green with a darker scale net and a yellow collar
-    {{40, 104, 46}, {74, 156, 62}, {122, 202, 86}, {196, 238, 140}, {48, 118, 50}, {240, 208, 72},
-     {16, 40, 22}, {250, 250, 236}, {20, 20, 24}},
-    // coral snake: red, yellow and black rings
-    {{150, 28, 34}, {212, 52, 48}, {244, 104, 84}, {255, 176, 150}, {30, 24, 34}, {250, 212, 68},
-     {40, 10, 14}, {255, 246, 222}, {20, 16, 20}},
-    // neon: a dark core ringed with cyan light and a magenta heart
-    {{18, 12, 44}, {34, 22, 74}, {52, 40, 110}, {70, 250, 255}, {255, 60, 196}, {40, 170, 210},
-     {8, 4, 24}, {210, 255, 90}, {14, 10, 30}},
+    // grass snake: leafy green under a net of darker scales, a yellow collar behind the head
+    {{78, 164, 64}, {46, 116, 48}, {124, 204, 90}, {14, 44, 22}, {252, 250, 236}, {16, 16, 20}},
+    // coral snake: red with yellow-edged black rings
+    {{222, 56, 50}, {28, 22, 32}, {252, 214, 70}, {44, 10, 16}, {255, 248, 228}, {16, 12, 18}},
+    // neon: electric cyan with magenta light stripes
+    {{36, 214, 236}, {250, 60, 196}, {255, 170, 230}, {26, 8, 64}, {250, 255, 150}, {30, 8, 60}},
 };
 
-// Signed distance from a centred rounded box, negative inside.
-static float rounded_box(float px, float py, float half, float radius)
+static const float BODY_RADIUS = 7.0f;
+
+// Signed distance from a rounded box centred at the origin, negative inside.
+static float rounded_box(float px, float py, float half_x, float half_y, float radius)
 {
-    float qx = fabsf(px) - (half - radius), qy = fabsf(py) - (half - radius);
+    float qx = fabsf(px) - (half_x - radius), qy = fabsf(py) - (half_y - radius);
     float ox = qx > 0 ? qx : 0, oy = qy > 0 ? qy : 0;
     float inner = qx > qy ? qx : qy;
     return sqrtf(ox * ox + oy * oy) + (inner < 0 ? inner : 0) - radius;
-}
-
-// Four-tone lighting from the top left, by position in the cell and depth inside the outline.
-static Rgb skin_tone(const SnakeTheme &t, float px, float py, float depth)
-{
-    float light = -(px * 0.55f + py * 0.8f) / 13.0f;
-    if (depth < 1.2f)
-        return t.dark;
-    float hx = px + 5.5f, hy = py + 6.0f;
-    if (hx * hx + hy * hy < 7.0f)
-        return t.shine;
-    if (light > 0.35f)
-        return t.light;
-    if (light < -0.55f || depth < 2.2f)
-        return t.dark;
-    return t.base;
 }
 
 static Rgb darker(Rgb c, float f)
@@ -70,41 +52,62 @@ static Rgb darker(Rgb c, float f)
     return {(int)(c.r * f), (int)(c.g * f), (int)(c.b * f)};
 }
 
-static Rgb body_colour(int theme, float px, float py, float depth)
+static Rgb lighter(Rgb c, float f)
+{
+    return {c.r + (int)((255 - c.r) * f), c.g + (int)((255 - c.g) * f), c.b + (int)((255 - c.b) * f)};
+}
+
+// The skin pattern by cell pixel; every period divides 26 so it runs on unbroken from cell to cell.
+static Rgb skin_pattern(int theme, int gx, int gy)
 {
     const SnakeTheme &t = THEMES[theme];
-    float cheb = fmaxf(fabsf(px), fabsf(py));
     switch (theme) {
     case 0: {
-        Rgb c = skin_tone(t, px, py, depth);
-        int gx = (int)floorf(px + 13.0f), gy = (int)floorf(py + 13.0f);
-        bool net = ((gx + gy) % 6 == 0 || (gx - gy + 30) % 6 == 0) && depth > 2.0f;
-        if (net)
-            c = darker(c, 0.78f);
-        return c;
+        int a = (gx + gy) % 13, b = (gx - gy + 26) % 13;
+        if (a == 0 || b == 0)
+            return t.mark;
+        if (a == 1 || b == 1)
+            return t.mark_edge;
+        return t.base;
     }
     case 1: {
-        if (depth < 1.2f)
-            return t.dark;
-        if (cheb < 5.0f)
-            return fabsf(px + 2) + fabsf(py + 2) < 2.5f ? Rgb{72, 64, 80} : t.mark;
-        if (cheb < 7.0f)
-            return (px + py < -4) ? Rgb{255, 240, 150} : t.mark_edge;
-        return skin_tone(t, px, py, depth);
+        int band = (gx + gy) % 26;
+        if (band >= 9 && band <= 16)
+            return band == 9 ? Rgb{70, 62, 80} : t.mark;
+        if (band >= 6 && band <= 19)
+            return t.mark_edge;
+        if ((gx * 7 + gy * 3) % 11 == 0)
+            return darker(t.base, 0.8f);
+        return t.base;
     }
     default: {
-        if (depth < 1.6f)
-            return t.shine;
-        if (depth < 3.0f)
+        int band = (gx + gy) % 13;
+        if (band == 0 || band == 1)
             return t.mark_edge;
-        float diamond = fabsf(px) + fabsf(py);
-        if (diamond < 3.5f)
-            return diamond < 1.5f ? Rgb{255, 200, 240} : t.mark;
-        if (diamond < 5.5f)
-            return Rgb{120, 30, 110};
-        return ((int)floorf(px + 13.0f) + (int)floorf(py + 13.0f)) % 4 == 0 ? t.light : t.base;
+        if (band == 2 || band == 12)
+            return t.mark;
+        if (band == 3 || band == 11)
+            return Rgb{120, 130, 230};
+        return t.base;
     }
     }
+}
+
+// Light falls from the top left; only the rounded corners and the rim are shaded, so joins stay seamless.
+static Rgb lit(Rgb c, float px, float py, float depth, bool corner)
+{
+    if (corner && depth < 1.3f)
+        return darker(c, 0.62f);
+    if (corner && px + py < 0 && px < 0 && py < 0)
+        return lighter(c, 0.28f);
+    if (corner && px > 0 && py > 0)
+        return darker(c, 0.8f);
+    return c;
+}
+
+static bool in_corner(float px, float py, float half_x, float half_y, float radius)
+{
+    return fabsf(px) > half_x - radius && fabsf(py) > half_y - radius;
 }
 
 static BITMAP *draw_body(int theme)
@@ -113,15 +116,19 @@ static BITMAP *draw_body(int theme)
     for (int y = 0; y < CELL; y++)
         for (int x = 0; x < CELL; x++) {
             float px = x + 0.5f - 13.0f, py = y + 0.5f - 13.0f;
-            float depth = -rounded_box(px, py, 13.0f, 9.0f);
-            if (depth > 0)
-                putpixel(bmp, x, y, col(body_colour(theme, px, py, depth)));
+            float depth = -rounded_box(px, py, 13.0f, 13.0f, BODY_RADIUS);
+            if (depth <= 0)
+                continue;
+            Rgb c = skin_pattern(theme, x, y);
+            if (px > -7 && px < -3 && py > -7 && py < -3 && (px + py) > -11)
+                c = lighter(c, 0.35f);
+            putpixel(bmp, x, y, col(lit(c, px, py, depth, in_corner(px, py, 13, 13, BODY_RADIUS))));
         }
     outline_shape(bmp, col(THEMES[theme].outline));
     return bmp;
 }
 
-// Local head coordinates: u runs from the neck (-13) to the snout (+13), v across.
+// Local head coordinates: u runs from the neck (-13) to the snout, v across.
 static void head_axes(Direction dir, float px, float py, float *u, float *v)
 {
     switch (dir) {
@@ -132,14 +139,18 @@ static void head_axes(Direction dir, float px, float py, float *u, float *v)
     }
 }
 
-static void local_to_screen(Direction dir, float u, float v, float *px, float *py)
+static const float SNOUT = 10.5f;   // the head stops short of the cell edge to leave room for the tongue
+
+static Rgb head_marking(int theme, Rgb c, float u, float v)
 {
-    switch (dir) {
-    case FACE_RIGHT: *px = u; *py = v; break;
-    case FACE_LEFT: *px = -u; *py = v; break;
-    case FACE_DOWN: *px = v; *py = u; break;
-    default: *px = v; *py = -u; break;
-    }
+    const SnakeTheme &t = THEMES[theme];
+    if (theme == 0 && u > -11.5f && u < -7.5f && fabsf(v) > 2.5f)
+        return u < -10.0f ? Rgb{24, 36, 20} : Rgb{246, 220, 90};
+    if (theme == 1)
+        return u > 0.5f ? (u > 7.5f ? Rgb{58, 50, 66} : t.mark) : (u > -4.5f ? t.mark_edge : c);
+    if (theme == 2 && u > 5.0f)
+        return lighter(t.base, 0.45f);
+    return c;
 }
 
 static BITMAP *draw_head(int theme, Direction dir)
@@ -150,48 +161,42 @@ static BITMAP *draw_head(int theme, Direction dir)
         for (int x = 0; x < CELL; x++) {
             float px = x + 0.5f - 13.0f, py = y + 0.5f - 13.0f, u, v;
             head_axes(dir, px, py, &u, &v);
-            float depth = -rounded_box(px, py, 13.0f, 9.0f);
-            if (u > 0)
-                depth = -rounded_box(px, py, 13.0f, 12.5f);
-            if (u > 0 && fabsf(v) > 11.5f - u * 0.35f)
-                depth = -1;
+            float centre_u = (SNOUT - 13.0f) / 2.0f, half_u = (SNOUT + 13.0f) / 2.0f;
+            float radius = u > centre_u ? 10.5f : BODY_RADIUS;
+            float depth = -rounded_box(u - centre_u, v, half_u, 13.0f, radius);
+            bool tongue = (u > SNOUT - 1.0f && u < 12.0f && fabsf(v) < 0.6f) ||
+                          (u > 11.0f && fabsf(v) > 0.6f && fabsf(v) < 1.6f);
+            if (tongue) {
+                putpixel(bmp, x, y, col({232, 40, 70}));
+                continue;
+            }
             if (depth <= 0)
                 continue;
-            Rgb c = skin_tone(t, px, py, depth);
-            if (theme == 0 && u > -10.5f && u < -7.0f && depth > 1.2f)
-                c = u < -9.0f ? Rgb{30, 40, 24} : t.mark_edge;
-            if (theme == 1 && depth > 1.2f)
-                c = u > 1.0f ? (u > 9.0f ? Rgb{60, 52, 66} : t.mark) : (u > -4.0f ? t.mark_edge : c);
-            if (theme == 2 && depth > 1.2f) {
-                c = depth < 2.6f ? t.shine : (depth < 3.8f ? t.mark_edge : t.base);
-                if (depth >= 3.8f && u < -2 && fabsf(v) < 2.5f - (u + 13) * 0.1f)
-                    c = t.mark;
-            }
+            Rgb c = head_marking(theme, skin_pattern(theme, x, y), u, v);
+            if (u > -4.0f && theme != 1)
+                c = head_marking(theme, t.base, u, v);
+            bool corner = in_corner(u - centre_u, v, half_u, 13.0f, radius);
+            c = lit(c, px, py, depth, corner || u > 4.0f);
+            float hx = px + 4.0f, hy = py + 4.5f;
+            if (hx * hx + hy * hy < 5.0f && u > -2.0f)
+                c = lighter(c, 0.4f);
             for (int side = -1; side <= 1; side += 2) {
-                float eu = u - 3.0f, ev = v - side * 5.5f;
+                float eu = u - 2.5f, ev = v - side * 6.0f;
                 float r2 = eu * eu + ev * ev;
-                if (r2 < 10.5f) {
+                if (r2 < 8.5f) {
                     c = t.eye;
-                    float pu = eu - 1.2f, pv = ev;
-                    if (pu * pu * (theme == 2 ? 0.5f : 1.0f) + pv * pv * (theme == 2 ? 3.0f : 1.0f) < 3.2f)
+                    if (eu > -0.2f && eu < 2.2f && fabsf(ev) < 1.1f)
                         c = t.pupil;
-                } else if (r2 < 16.0f) {
-                    c = darker(c, 0.55f);
+                } else if (r2 < 14.0f) {
+                    c = darker(t.outline, 1.2f);
                 }
-                float nu = u - 10.0f, nv = v - side * 2.5f;
-                if (nu * nu + nv * nv < 0.8f)
-                    c = darker(t.dark, 0.5f);
+                float nu = u - 9.0f, nv = v - side * 2.5f;
+                if (fabsf(nu) < 0.6f && fabsf(nv) < 0.6f)
+                    c = darker(c, 0.45f);
             }
             putpixel(bmp, x, y, col(c));
         }
     outline_shape(bmp, col(t.outline));
-    // a glint in each eye, on the side the light comes from
-    for (int side = -1; side <= 1; side += 2) {
-        float ex, ey;
-        local_to_screen(dir, 4.0f, side * 5.5f, &ex, &ey);
-        int gx = (int)floorf(ex + 13.0f - 1.0f), gy = (int)floorf(ey + 13.0f - 1.0f);
-        putpixel(bmp, gx, gy, col({255, 255, 255}));
-    }
     return bmp;
 }
 

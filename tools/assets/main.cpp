@@ -17,7 +17,7 @@ const DatafileName DATAFILE_NAMES[ASSET_FILE_COUNT] = {
 
 static int usage()
 {
-    fprintf(stderr, "usage: coil-assets OUTDIR | coil-assets --contact-sheet DATDIR OUT.png\n");
+    fprintf(stderr, "usage: coil-assets OUTDIR | --contact-sheet DATDIR OUT.png | --previews DATDIR OUTDIR\n");
     return 2;
 }
 
@@ -79,5 +79,7 @@ int main(int argc, char **argv)
         return make_datafiles(argv[1]);
     if (argc == 4 && strcmp(argv[1], "--contact-sheet") == 0)
         return make_contact_sheet(argv[2], argv[3]);
+    if (argc == 4 && strcmp(argv[1], "--previews") == 0)
+        return make_previews(argv[2], argv[3]);
     return usage();
 }
