@@ -101,13 +101,21 @@ static float triangle_wave(float phase)
 
 enum Wave { WAVE_PULSE_25, WAVE_PULSE_12, WAVE_TRIANGLE };
 
-// Adds one note to a looping buffer: every index wraps, so tails ring on past the loop point.
+// Adds one note to the tune. A note that would ring past the loop point is cut to fade out just
+// before it, so the tune ends and starts in silence and loops, or starts, without a click.
 static void add_note(std::vector<float> &mix, long start, int length, int midi, Wave wave, float volume,
                      float release_s)
 {
     float freq = note_frequency(midi), dt = freq / MUSIC_RATE, phase = 0.0f;
     int attack = MUSIC_RATE / 200, decay = MUSIC_RATE / 10, release = (int)(MUSIC_RATE * release_s);
     long n = (long)mix.size();
+    if (start >= n)
+        return;
+    if (start + length + release > n) {
+        long room = n - start;
+        release = (int)(room < release ? room : release);
+        length = (int)(room - release);
+    }
     for (int i = 0; i < length + release; i++) {
         float env = i < attack ? (float)i / attack : 0.72f + 0.28f * expf(-(float)(i - attack) / decay);
         if (i >= length)
@@ -119,7 +127,7 @@ static void add_note(std::vector<float> &mix, long start, int length, int midi, 
         case WAVE_PULSE_12: v = pulse(phase, dt, 0.125f); break;
         default: v = triangle_wave(phase); break;
         }
-        mix[(start + i) % n] += v * env * volume;
+        mix[start + i] += v * env * volume;
         phase += dt * vibrato;
         phase -= floorf(phase);
     }
@@ -132,6 +140,8 @@ static void add_drum(std::vector<float> &mix, long start, Drum drum, float volum
     long n = (long)mix.size();
     int length = drum == DRUM_KICK ? MUSIC_RATE / 6 : drum == DRUM_SNARE ? MUSIC_RATE / 8 : MUSIC_RATE / 25;
     float phase = 0.0f, last = 0.0f;
+    if (start + length > n)
+        length = (int)(n - start);
     for (int i = 0; i < length; i++) {
         float t = (float)i / MUSIC_RATE;
         float fade = fminf(1.0f, i / 40.0f) * (1.0f - (float)i / length);
@@ -148,8 +158,21 @@ static void add_drum(std::vector<float> &mix, long start, Drum drum, float volum
             v = (w - last) * 0.5f * expf(-t * 90.0f);
             last = w;
         }
-        mix[(start + i) % n] += v * fade * volume;
+        mix[start + i] += v * fade * volume;
     }
+}
+
+// A gentle one-pole low-pass that takes the fizz off the pulse voices. It runs round the loop twice and
+// keeps only the second lap, so its memory carries across the loop point as if the tune never ended.
+static void soften_loop(std::vector<float> &mix, float cutoff_hz)
+{
+    float a = 1.0f - expf(-TWO_PI * cutoff_hz / MUSIC_RATE), state = 0.0f;
+    for (int lap = 0; lap < 2; lap++)
+        for (float &v : mix) {
+            state += (v - state) * a;
+            if (lap == 1)
+                v = state;
+        }
 }
 
 static std::vector<int16_t> to_pcm(const std::vector<float> &mix, float peak)
@@ -206,6 +229,7 @@ static Sound make_music()
             add_drum(mix, at + 2L * STEP_SAMPLES, DRUM_HAT, 0.35f);
         }
     }
+    soften_loop(mix, 6000.0f);
     return {MUSIC_RATE, to_pcm(mix, MUSIC_PEAK)};
 }
 
