@@ -229,6 +229,20 @@ int make_previews(const char *data_dir, const char *out_dir)
     word(bmp, "wizard", 266, 236, 13);
     ok = save_preview(bmp, out_dir, "name.png") && ok;
 
+    // every cell sprite at four times size on the board's own colours, to judge them pixel by pixel
+    BITMAP *cells = create_bitmap_ex(32, 26 * 9, 26 * 3);
+    blit(object(FILE_SPRITES, SPRITE_BOARD), cells, 34 + 26 * 4, 32 + 26 * 4, 0, 0, cells->w, cells->h);
+    for (int i = 0, slot = 0; i < GAME_SPRITE_COUNT; i++)
+        if (i != SPRITE_BOARD && slot < 27) {
+            draw_sprite(cells, object(FILE_SPRITES, i), 26 * (slot % 9), 26 * (slot / 9));
+            slot++;
+        }
+    BITMAP *zoom = create_bitmap_ex(32, cells->w * 4, cells->h * 4);
+    stretch_blit(cells, zoom, 0, 0, cells->w, cells->h, 0, 0, zoom->w, zoom->h);
+    ok = save_preview(zoom, out_dir, "cells-zoom.png") && ok;
+    destroy_bitmap(zoom);
+    destroy_bitmap(cells);
+
     destroy_bitmap(bmp);
     for (DATAFILE *&d : preview_files) {
         unload_datafile(d);

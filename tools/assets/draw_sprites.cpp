@@ -139,7 +139,7 @@ static void head_axes(Direction dir, float px, float py, float *u, float *v)
     }
 }
 
-static const float SNOUT = 10.5f;   // the head stops short of the cell edge to leave room for the tongue
+static const float SNOUT = 9.5f;   // the head stops short of the cell edge to leave room for the tongue
 
 static Rgb head_marking(int theme, Rgb c, float u, float v)
 {
@@ -164,12 +164,6 @@ static BITMAP *draw_head(int theme, Direction dir)
             float centre_u = (SNOUT - 13.0f) / 2.0f, half_u = (SNOUT + 13.0f) / 2.0f;
             float radius = u > centre_u ? 10.5f : BODY_RADIUS;
             float depth = -rounded_box(u - centre_u, v, half_u, 13.0f, radius);
-            bool tongue = (u > SNOUT - 1.0f && u < 12.0f && fabsf(v) < 0.6f) ||
-                          (u > 11.0f && fabsf(v) > 0.6f && fabsf(v) < 1.6f);
-            if (tongue) {
-                putpixel(bmp, x, y, col({232, 40, 70}));
-                continue;
-            }
             if (depth <= 0)
                 continue;
             Rgb c = head_marking(theme, skin_pattern(theme, x, y), u, v);
@@ -185,7 +179,8 @@ static BITMAP *draw_head(int theme, Direction dir)
                 float r2 = eu * eu + ev * ev;
                 if (r2 < 8.5f) {
                     c = t.eye;
-                    if (eu > -0.2f && eu < 2.2f && fabsf(ev) < 1.1f)
+                    bool slit = theme == 2;
+                    if (eu > -0.6f && eu < 1.9f && fabsf(ev) < (slit ? 0.6f : 1.1f))
                         c = t.pupil;
                 } else if (r2 < 14.0f) {
                     c = darker(t.outline, 1.2f);
@@ -197,6 +192,16 @@ static BITMAP *draw_head(int theme, Direction dir)
             putpixel(bmp, x, y, col(c));
         }
     outline_shape(bmp, col(t.outline));
+    // the forked tongue goes on after the outline so it stays a thin flick of red
+    for (int y = 0; y < CELL; y++)
+        for (int x = 0; x < CELL; x++) {
+            float px = x + 0.5f - 13.0f, py = y + 0.5f - 13.0f, u, v;
+            head_axes(dir, px, py, &u, &v);
+            bool stem = u > SNOUT && u < 11.0f && fabsf(v) < 0.6f;
+            bool fork = u > 11.0f && fabsf(v) > 0.6f && fabsf(v) < 1.6f;
+            if (stem || fork)
+                putpixel(bmp, x, y, col(fork ? Rgb{255, 90, 110} : Rgb{220, 30, 60}));
+        }
     return bmp;
 }
 
@@ -310,11 +315,13 @@ static void banana(BITMAP *b)
             float d2 = sqrtf(ex * ex + ey * ey);
             if (d1 < 18.0f && d2 > 16.5f && y > 2 && x > 2) {
                 Rgb c = d1 > 15.5f ? Rgb{222, 170, 30} : (d2 < 18.5f ? Rgb{255, 246, 150} : Rgb{252, 218, 60});
+                if (y < 6)
+                    c = y < 4 ? Rgb{110, 80, 36} : Rgb{170, 150, 60};
+                if (x < 5)
+                    c = Rgb{80, 60, 30};
                 putpixel(b, x, y, col(c));
             }
         }
-    rectfill(b, 19, 3, 21, 5, col({120, 90, 40}));
-    rectfill(b, 3, 15, 4, 17, col({90, 70, 30}));
 }
 
 static void watermelon(BITMAP *b)
