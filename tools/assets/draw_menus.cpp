@@ -178,24 +178,23 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
     };
     draw_lines(bmp, 40, 56, 20, RULES, 3, label_style());
 
-    bevel_panel(bmp, 36, 128, 604, 196, rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
-    draw_sprite(bmp, sprites[SPRITE_FOOD], 52, 134);
-    draw_text(bmp, 90, 139, "food", label_style());
-    draw_text(bmp, 170, 139, "1 point", heading_style(2));
-    for (int k = 0; k < 5; k++)
-        draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + k * 2], 300 + k * 28, 134);
+    bevel_panel(bmp, 36, 128, 604, 222, rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
+    draw_text(bmp, 52, 139, "food", label_style());
+    draw_text(bmp, 190, 139, "1 point", heading_style(2));
+    draw_sprite(bmp, sprites[SPRITE_FOOD], 330, 134);
     draw_text(bmp, 52, 169, "bonus treat", label_style());
     draw_text(bmp, 190, 169, "10 points", heading_style(2));
-    for (int k = 0; k < 5; k++)
-        draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + 1 + k * 2], 370 + k * 28, 164);
+    for (int k = 0; k < 10; k++)
+        draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + k], 330 + k * 26, 164);
+    draw_text(bmp, 52, 197, "treats soon vanish, so be quick!", note_style());
 
-    draw_text_centred(bmp, 320, 214, "keys", heading_style(3));
+    draw_text_centred(bmp, 320, 234, "keys", heading_style(3));
     static const char *const KEYS[] = {"arrow keys", "escape", "y / n", "letters", "backspace", "enter"};
     static const char *const WHAT[] = {"steer the snake", "pause the game", "quit or resume when paused",
                                        "type your name for the table", "rub out the last letter",
                                        "save your name"};
     for (int i = 0; i < 6; i++) {
-        int y = 256 + i * 30;
+        int y = 272 + i * 30;
         bevel_panel(bmp, 40, y - 5, 206, y + 20, rgb(44, 52, 90), rgb(110, 124, 180), rgb(6, 6, 14));
         draw_text_centred(bmp, 123, y, KEYS[i], heading_style(2));
         draw_text(bmp, 222, y, WHAT[i], label_style());
@@ -207,6 +206,28 @@ static const char *const SPEED_NAMES[5] = {"sleepy worm", "garden snake", "hungr
                                            "lightning cobra"};
 static const int SPEED_POINTER[5][2] = {{214, 133}, {212, 162}, {193, 191}, {220, 220}, {190, 250}};
 static const int SPEED_CHECK[5][2] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
+
+// Small icons beside the option headings, one string per pixel row.
+static const char *const NOTE_ICON[] = {
+    "......####", "....######", "...#######", "...####..#", "...#.....#", "...#.....#", "...#.....#",
+    "...#...###", ".###..####", "####..####", "####...##.", ".##.......",
+};
+static const char *const SPEAKER_ICON[] = {
+    ".....#......", "....##...#..", "...###....#.", "######..#..#", "######...#.#", "######...#.#",
+    "######..#..#", "...###....#.", "....##...#..", ".....#......",
+};
+
+static void draw_icon(BITMAP *bmp, int x, int y, const char *const *rows, int count, int colour)
+{
+    BITMAP *icon = new_picture(14, 16);
+    for (int r = 0; r < count; r++)
+        for (int c = 0; rows[r][c]; c++)
+            if (rows[r][c] == '#')
+                putpixel(icon, 1 + c, 1 + r, colour);
+    outline_shape(icon, rgb(10, 8, 20));
+    draw_sprite(bmp, icon, x, y);
+    destroy_bitmap(icon);
+}
 
 static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
 {
@@ -240,10 +261,12 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
 
     hline(bmp, 30, 300, 610, rgb(60, 70, 110));
     draw_text(bmp, 34, 335, "music", head);
+    draw_icon(bmp, 100, 334, NOTE_ICON, 12, rgb(140, 220, 250));
     draw_text(bmp, 262, 335, "on", label_style());
     draw_text(bmp, 262, 356, "off", label_style());
     hline(bmp, 30, 392, 610, rgb(60, 70, 110));
     draw_text(bmp, 34, 412, "effects", head);
+    draw_icon(bmp, 124, 413, SPEAKER_ICON, 10, rgb(140, 220, 250));
     draw_text(bmp, 262, 412, "on", label_style());
     draw_text(bmp, 262, 434, "off", label_style());
     return bmp;
@@ -309,9 +332,10 @@ static BITMAP *draw_choice_highlight(int colour, int light)
     BITMAP *bmp = new_picture(20, 20);
     rect(bmp, 0, 0, 19, 19, rgb(10, 6, 10));
     rect(bmp, 1, 1, 18, 18, colour);
+    rect(bmp, 2, 2, 17, 17, colour);
     hline(bmp, 1, 1, 18, light);
     vline(bmp, 1, 1, 18, light);
-    rect(bmp, 2, 2, 17, 17, rgb(10, 6, 10));
+    rect(bmp, 3, 3, 16, 16, rgb(10, 6, 10));
     return bmp;
 }
 
