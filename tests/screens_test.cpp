@@ -233,6 +233,7 @@ TEST(GameScreen, PauseDialogKeysSoundsAndResume)
     std::string script = TO_GAME + "tick 3\n"
                                    "keys ESC\nidle\n"        // opens: confirm sound
                                    "keys\ntick\n"            // a dialog frame, resume marked
+                                   "keys Y ENTER\nidle\n"    // Y with resume chosen, and Enter: nothing
                                    "keys LEFT RIGHT\ntick\n" // two clicks, still resume
                                    "keys LEFT\ntick 2\n"     // quit chosen, clicks go on
                                    "keys N\nidle\n"          // N with quit chosen: nothing
