@@ -18,25 +18,26 @@ int random_below(int n)
     return rand() % n;
 }
 
+// A random cell; one that meets the other item goes to the fallback cell, untested again.
+static void place_item(int *x, int *y, int other_x, int other_y)
+{
+    *x = GRID_X[random_below(22)];
+    *y = GRID_Y[random_below(16)];
+    if (*x == other_x && *y == other_y) {
+        *x = FALLBACK_X;
+        *y = FALLBACK_Y;
+    }
+}
+
 void spawn_food()
 {
-    food.food_x = GRID_X[random_below(22)];
-    food.food_y = GRID_Y[random_below(16)];
-    if (food.food_x == bonus.bonus_x && food.food_y == bonus.bonus_y) {
-        food.food_x = FALLBACK_X;
-        food.food_y = FALLBACK_Y;
-    }
+    place_item(&food.food_x, &food.food_y, bonus.bonus_x, bonus.bonus_y);
     food.food_respawn = 0;
 }
 
 void spawn_bonus()
 {
-    bonus.bonus_x = GRID_X[random_below(22)];
-    bonus.bonus_y = GRID_Y[random_below(16)];
-    if (bonus.bonus_x == food.food_x && bonus.bonus_y == food.food_y) {
-        bonus.bonus_x = FALLBACK_X;
-        bonus.bonus_y = FALLBACK_Y;
-    }
+    place_item(&bonus.bonus_x, &bonus.bonus_y, food.food_x, food.food_y);
     bonus.bonus_sprite = BONUS_SPRITES[random_below(10)];
     bonus.bonus_due = 0;
     bonus.bonus_active = 1;
