@@ -1,0 +1,118 @@
+# install.cmake: installs Coil as a desktop game (launcher, data, icon, menu entry, manual) and packs it as a .deb.
+include(GNUInstallDirs)
+
+# One reverse-DNS name ties the menu entry, the icon and the software-centre entry together.
+set(COIL_APP_ID "io.github.coilgame.Coil" CACHE STRING "Reverse-DNS id of the desktop entry, icon and AppStream data")
+
+set(COIL_GAME_DIR ${CMAKE_INSTALL_LIBEXECDIR}/coil)
+set(COIL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/coil)
+set(COIL_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+set(COIL_DATAFILE_NAMES bitmapgioco.dat datidisplay.dat datimenu.dat datiscore.dat melodie.dat)
+set(COIL_SCORE_NAMES hiscore.dat qvnsfida.dat)
+
+# The launcher reaches the game and its data relative to its own folder, so any --prefix works;
+# a folder configured as an absolute path is used as it is.
+function(coil_path_from_bindir out dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  elseif(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+    set(${out} "${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  else()
+    file(RELATIVE_PATH relative "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${dir}")
+    set(${out} "${relative}" PARENT_SCOPE)
+  endif()
+endfunction()
+coil_path_from_bindir(COIL_LAUNCHER_GAME "${COIL_GAME_DIR}/coil")
+coil_path_from_bindir(COIL_LAUNCHER_DATA "${COIL_DATA_DIR}")
+# The manual names the folders as the Debian package lays them out.
+set(COIL_MAN_GAME "${COIL_GAME_DIR}/coil")
+set(COIL_MAN_DATADIR "${COIL_DATA_DIR}")
+foreach(var COIL_MAN_GAME COIL_MAN_DATADIR)
+  if(NOT IS_ABSOLUTE "${${var}}")
+    set(${var} "/usr/${${var}}")
+  endif()
+endforeach()
+
+configure_file(dist/coil.sh ${COIL_DIST_DIR}/coil @ONLY)
+configure_file(dist/coil.desktop ${COIL_DIST_DIR}/${COIL_APP_ID}.desktop @ONLY)
+configure_file(dist/coil.metainfo.xml ${COIL_DIST_DIR}/${COIL_APP_ID}.metainfo.xml @ONLY)
+configure_file(dist/coil.6 ${COIL_DIST_DIR}/coil.6 @ONLY)
+
+# Fresh defaults of their own, since the play folder's score files change as people play.
+set(COIL_DEFAULT_SCORES ${COIL_DIST_DIR}/defaults/hiscore.dat ${COIL_DIST_DIR}/defaults/qvnsfida.dat)
+add_custom_command(
+  OUTPUT ${COIL_DEFAULT_SCORES}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${COIL_DIST_DIR}/defaults
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${COIL_DIST_DIR}/defaults
+  COMMAND coil-default-scores ${COIL_DIST_DIR}/defaults
+  DEPENDS coil-default-scores
+  COMMENT "Default score files for installing"
+  VERBATIM)
+
+add_executable(coil-icon dist/icon_maker.cpp)
+target_link_libraries(coil-icon PRIVATE PNG::PNG)
+set(COIL_ICON_SIZES 48 64 128 256)
+set(COIL_ICONS)
+foreach(size IN LISTS COIL_ICON_SIZES)
+  add_custom_command(
+    OUTPUT ${COIL_DIST_DIR}/icons/${size}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${COIL_DIST_DIR}/icons
+    COMMAND coil-icon ${COIL_DIST_DIR}/icons/${size}.png ${size}
+    DEPENDS coil-icon
+    COMMENT "Drawing the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND COIL_ICONS ${COIL_DIST_DIR}/icons/${size}.png)
+  install(FILES ${COIL_DIST_DIR}/icons/${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${COIL_APP_ID}.png)
+endforeach()
+
+# Debian wants manual pages compressed, without a time stamp so that builds repeat.
+find_program(COIL_GZIP gzip)
+set(COIL_MAN_PAGE ${COIL_DIST_DIR}/coil.6)
+if(COIL_GZIP)
+  add_custom_command(
+    OUTPUT ${COIL_DIST_DIR}/coil.6.gz
+    COMMAND ${COIL_GZIP} -9nkf ${COIL_DIST_DIR}/coil.6
+    DEPENDS ${COIL_DIST_DIR}/coil.6
+    VERBATIM)
+  set(COIL_MAN_PAGE ${COIL_DIST_DIR}/coil.6.gz)
+endif()
+
+add_custom_target(coil-dist-files ALL DEPENDS ${COIL_DEFAULT_SCORES} ${COIL_ICONS} ${COIL_MAN_PAGE})
+
+install(TARGETS coil RUNTIME DESTINATION ${COIL_GAME_DIR})
+list(TRANSFORM COIL_DATAFILE_NAMES PREPEND ${COIL_PLAY_DIR}/ OUTPUT_VARIABLE COIL_INSTALLED_DATAFILES)
+install(FILES ${COIL_INSTALLED_DATAFILES} ${COIL_DEFAULT_SCORES} DESTINATION ${COIL_DATA_DIR})
+install(PROGRAMS ${COIL_DIST_DIR}/coil DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${COIL_DIST_DIR}/${COIL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${COIL_DIST_DIR}/${COIL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${COIL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The launcher tests install into folders of their own, one at a time, since each install
+# rewrites the build folder's install_manifest.txt.
+add_test(NAME launcher COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh files ${CMAKE_BINARY_DIR})
+add_test(NAME launcher_window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh window ${CMAKE_BINARY_DIR})
+add_test(NAME desktop_metadata COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh metadata ${CMAKE_BINARY_DIR})
+set_tests_properties(launcher launcher_window desktop_metadata PROPERTIES
+  RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME coil)
+set(CPACK_PACKAGE_VENDOR "Coil developers")
+set(CPACK_PACKAGE_CONTACT "Coil developers <coil@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "snake game: steer a growing snake to the food")
+set(CPACK_PACKAGE_DESCRIPTION "Coil is a snake game for the keyboard. Steer the snake over a board\nthat wraps round at every edge; every bite makes it grow longer, and\nonly biting its own tail ends the game. Three themes, five speeds and a\ntable of the ten best scores for each player.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps finds the libraries with their versions; without it, the ones the game links.
+find_program(COIL_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(COIL_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "liballegro4.4 (>= 2:4.4.3), libc6")
+endif()
+include(CPack)

@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# launcher_test.sh: installs Coil into scratch prefixes and checks the launcher, the real window and the desktop files.
+# Usage: launcher_test.sh files|window|metadata BUILD_DIR   (exit 77 means skipped)
+set -euo pipefail
+
+mode=$1
+build=$(cd "$2" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf -- "$scratch"' EXIT
+
+datafiles=(bitmapgioco.dat datidisplay.dat datimenu.dat datiscore.dat melodie.dat)
+passed=0
+failed=0
+
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL: %s\n' "$what"
+  fi
+}
+
+finish() {
+  printf '%d passed, %d failed\n' "$passed" "$failed"
+  [ "$failed" -eq 0 ]
+}
+
+install_into() {
+  cmake --install "$build" --prefix "$1" >"$scratch/install.log" 2>&1 || {
+    cat "$scratch/install.log"
+    exit 1
+  }
+}
+
+# The launcher as a player starts it: a clean environment with only what the case sets.
+run_coil() {
+  local launcher=$1 home=$2 xdg=$3
+  shift 3
+  local env_args=(PATH="$PATH" HOME="$home" COIL_TEST_RECORD="$scratch/record")
+  [ "$xdg" = "-" ] || env_args+=(XDG_DATA_HOME="$xdg")
+  rm -f -- "$scratch/record"
+  (cd -- "$scratch" && env -i "${env_args[@]}" "$launcher" "$@")
+}
+
+# Every file of an install, with its contents, to show that playing never writes there.
+tree_digest() {
+  (cd "$1" && find . -printf '%p %y %m %s\n' | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+}
+
+# A player's folder holds their own copies of the score files and links to every installed datafile.
+player_folder_ok() {
+  local dir=$1 data=$2 f
+  for f in hiscore.dat qvnsfida.dat; do
+    # The mode bits, since the tests may run as root, for whom everything is writable.
+    [ -f "$dir/$f" ] && [ ! -L "$dir/$f" ] && [ -n "$(find "$dir/$f" -perm -u=w)" ] ||
+      { echo "  $dir/$f is not the player's own writable file"; return 1; }
+  done
+  for f in "${datafiles[@]}"; do
+    [ -L "$dir/$f" ] && [ "$(readlink -f -- "$dir/$f")" = "$(readlink -f -- "$data/$f")" ] ||
+      { echo "  $dir/$f does not lead to $data/$f"; return 1; }
+    cmp -s -- "$dir/$f" "$data/$f" || return 1
+  done
+}
+
+recorded_folder_is() {
+  [ -f "$scratch/record" ] && [ "$(cat -- "$scratch/record")" = "$1" ] ||
+    { echo "  the game ran in '$(cat -- "$scratch/record" 2>/dev/null)', not '$1'"; return 1; }
+}
+
+same_file() { cmp -s -- "$1" "$2"; }
+differ() { ! cmp -s -- "$1" "$2"; }
+
+test_files() {
+  # Quotes, a dollar sign, spaces and non-ASCII letters in every path the launcher handles.
+  local odd="it's \"odd\" \$HOME ünï cödé"
+  local prefix="$scratch/prefix $odd"
+  install_into "$prefix"
+  local data="$prefix/share/coil" launcher="$prefix/bin/coil"
+  local game
+  game=$(find "$prefix" -type f -path '*/coil/coil')
+  check "the installed game is an executable ELF file" [ "$(head -c 4 -- "$game" | od -An -c | tr -d ' ')" = '177ELF' ]
+  # The stub records where it was started, standing in for the game, which needs a display.
+  cat >"$game" <<'STUB'
+#!/usr/bin/env bash
+pwd >"$COIL_TEST_RECORD"
+STUB
+  # Installed files may well be read-only; the player's copies must not be.
+  chmod a-w -- "$data"/*.dat
+  local before
+  before=$(tree_digest "$prefix")
+
+  local home="$scratch/home one"
+  mkdir -p -- "$home"
+  local player="$home/.local/share/coil"
+  check "first start succeeds" run_coil "$launcher" "$home" -
+  check "first start runs the game in the player's folder" recorded_folder_is "$player"
+  check "first start lays out the player's folder" player_folder_ok "$player" "$data"
+  check "first start copies the default table" same_file "$player/hiscore.dat" "$data/hiscore.dat"
+  check "first start copies the default challenge row" same_file "$player/qvnsfida.dat" "$data/qvnsfida.dat"
+
+  # A played table, and datafile names that were damaged or left by an older install.
+  printf 'a played table\n' >"$player/hiscore.dat"
+  printf 'a played row\n' >"$player/qvnsfida.dat"
+  cp -- "$player/hiscore.dat" "$scratch/played-table"
+  ln -sfn -- "$scratch/nowhere/melodie.dat" "$player/melodie.dat"
+  rm -f -- "$player/bitmapgioco.dat"
+  printf 'stale\n' >"$player/bitmapgioco.dat"
+  check "second start succeeds" run_coil "$launcher" "$home" -
+  check "second start keeps the played table" same_file "$player/hiscore.dat" "$scratch/played-table"
+  check "second start keeps the played challenge row" grep -qx 'a played row' "$player/qvnsfida.dat"
+  check "second start repairs the datafile links" player_folder_ok "$player" "$data"
+
+  check "a second player's first start succeeds" run_coil "$launcher" "$scratch/home two" -
+  check "a second player has a folder of their own" player_folder_ok "$scratch/home two/.local/share/coil" "$data"
+  check "the second player's table is the default one" \
+    same_file "$scratch/home two/.local/share/coil/hiscore.dat" "$data/hiscore.dat"
+  check "the first player's table is untouched by the second" same_file "$player/hiscore.dat" "$scratch/played-table"
+
+  # HOME, then XDG_DATA_HOME ('-' for unset), then the folder the game must run in.
+  local oddhome="$scratch/home $odd"
+  local cases=(
+    "$oddhome|-|$oddhome/.local/share/coil"
+    "$oddhome|$scratch/data $odd|$scratch/data $odd/coil"
+    "$oddhome||$oddhome/.local/share/coil"
+    "$oddhome|relative data|$oddhome/.local/share/coil"
+  )
+  local row h x want status
+  for row in "${cases[@]}"; do
+    IFS='|' read -r h x want <<<"$row"
+    rm -rf -- "$h" "$scratch/data $odd"
+    mkdir -p -- "$h"
+    check "HOME='$h' XDG_DATA_HOME='$x' starts" run_coil "$launcher" "$h" "$x"
+    check "HOME='$h' XDG_DATA_HOME='$x' runs in '$want'" recorded_folder_is "$want"
+    check "HOME='$h' XDG_DATA_HOME='$x' lays out the folder" player_folder_ok "$want" "$data"
+  done
+  check "a relative XDG_DATA_HOME creates nothing in the working folder" [ ! -e "$scratch/relative data" ]
+
+  local linked="$scratch/games dir"
+  mkdir -p -- "$linked"
+  ln -s -- "$launcher" "$linked/coil"
+  check "a link to the launcher finds the install" run_coil "$linked/coil" "$home" -
+  check "a link to the launcher lays out the folder" player_folder_ok "$player" "$data"
+
+  printf 'a file\n' >"$scratch/plain file"
+  if run_coil "$launcher" "$home" "$scratch/plain file" 2>"$scratch/err"; then status=0; else status=$?; fi
+  check "an impossible player folder stops with status 1" [ "$status" -eq 1 ]
+  check "an impossible player folder is reported" grep -q '^coil: cannot create' "$scratch/err"
+  check "an impossible player folder does not start the game" [ ! -e "$scratch/record" ]
+
+  check "--version names the version" bash -c '[[ $("$1" --version) =~ ^coil\ [0-9]+\.[0-9]+\.[0-9]+$ ]]' _ "$launcher"
+  check "--help succeeds" run_coil "$launcher" "$scratch/home help" - --help >/dev/null
+  if run_coil "$launcher" "$scratch/home help" - --bogus 2>/dev/null; then status=0; else status=$?; fi
+  check "an unknown option stops with status 2" [ "$status" -eq 2 ]
+  check "options create no player folder" [ ! -e "$scratch/home help" ]
+
+  check "playing leaves the install unchanged" [ "$before" = "$(tree_digest "$prefix")" ]
+
+  # An upgrade in another place: the same player's links follow it and the real game is started.
+  local second="$scratch/second prefix"
+  install_into "$second"
+  if run_coil "$second/bin/coil" "$home" - 2>"$scratch/err"; then status=0; else status=$?; fi
+  check "the real game, without a display, stops with status 1" [ "$status" -eq 1 ]
+  check "the real game reports the missing display" grep -q '^coil: cannot start' "$scratch/err"
+  check "after an upgrade the links lead to the new install" player_folder_ok "$player" "$second/share/coil"
+  check "after an upgrade the played table is kept" same_file "$player/hiscore.dat" "$scratch/played-table"
+  finish
+}
+
+# Runs the installed launcher under a virtual X server and prints the X window tree once a
+# line matching the pattern shows up in it (or after ten seconds).
+window_tree() {
+  local launcher=$1 home=$2 pattern=$3
+  xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+    set -euo pipefail
+    env -i PATH="$PATH" HOME="$2" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY-}" "$1" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+      if xwininfo -root -tree 2>/dev/null | grep -q -- "$3"; then break; fi
+      sleep 0.1
+    done
+    xwininfo -root -tree
+    kill "$pid"
+    wait "$pid" || true
+  ' _ "$launcher" "$home" "$pattern"
+}
+
+test_window() {
+  local tool
+  for tool in xvfb-run xwininfo xauth; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  local prefix="$scratch/prefix"
+  install_into "$prefix"
+  local home="$scratch/home"
+  mkdir -p -- "$home"
+
+  window_tree "$prefix/bin/coil" "$home" '640x480+192+144' >"$scratch/fullscreen.txt"
+  check "by default the picture is centred on a window covering the screen" \
+    grep -q '1024x768+0+0' "$scratch/fullscreen.txt"
+  check "by default the 640x480 picture sits in the middle of the screen" \
+    grep -q '640x480+192+144' "$scratch/fullscreen.txt"
+
+  printf '[graphics]\ngfx_card = XWIN\n' >"$home/.allegrorc"
+  window_tree "$prefix/bin/coil" "$home" '"Coil": .* 640x480+' >"$scratch/windowed.txt"
+  check "with gfx_card = XWIN in ~/.allegrorc the game opens a 640x480 window named Coil" \
+    grep -q '"Coil": .* 640x480+' "$scratch/windowed.txt"
+  check "with gfx_card = XWIN nothing covers the screen" bash -c '! grep -q "1024x768+0+0" "$1"' _ "$scratch/windowed.txt"
+  [ "$failed" -eq 0 ] || { echo "--- full screen:"; cat "$scratch/fullscreen.txt"; echo "--- windowed:"; cat "$scratch/windowed.txt"; }
+  finish
+}
+
+png_size() {
+  local bytes w1 w2 w3 w4 h1 h2 h3 h4
+  bytes=$(od -An -tu1 -j16 -N8 -- "$1" | tr -s ' ' ' ')
+  read -r w1 w2 w3 w4 h1 h2 h3 h4 <<<"$bytes"
+  printf '%dx%d' $(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4)) $(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
+}
+
+test_metadata() {
+  local prefix="$scratch/prefix"
+  install_into "$prefix"
+  local desktop metainfo man size
+  desktop=$(find "$prefix/share/applications" -name '*.desktop')
+  metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml')
+  man=$(find "$prefix/share/man/man6" -name 'coil.6*')
+  local id
+  id=$(basename -- "$desktop" .desktop)
+  check "the AppStream file is named after the desktop entry" [ "$metainfo" = "$prefix/share/metainfo/$id.metainfo.xml" ]
+  check "the desktop entry starts the launcher" grep -qx 'Exec=coil' "$desktop"
+  check "the desktop entry names the installed icon" grep -qx "Icon=$id" "$desktop"
+  for size in 48 64 128 256; do
+    local icon="$prefix/share/icons/hicolor/${size}x$size/apps/$id.png"
+    check "the ${size}px icon is a ${size}x$size PNG" [ "$(png_size "$icon")" = "${size}x$size" ]
+  done
+  if command -v desktop-file-validate >/dev/null; then
+    check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
+  else
+    echo "skipped: desktop-file-validate is not installed"
+  fi
+  if command -v appstreamcli >/dev/null; then
+    check "appstreamcli accepts the AppStream file" appstreamcli validate --no-net --explain "$metainfo"
+  else
+    echo "skipped: appstreamcli is not installed"
+  fi
+  if command -v man >/dev/null && command -v groff >/dev/null; then
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$scratch/man.txt" 2>"$scratch/man.err" || true
+    check "the manual page formats without warnings" [ ! -s "$scratch/man.err" ]
+    check "the manual page tells how to get a window" grep -q 'gfx_card = XWIN' "$scratch/man.txt"
+    [ ! -s "$scratch/man.err" ] || cat "$scratch/man.err"
+  else
+    echo "skipped: man or groff is not installed"
+  fi
+  finish
+}
+
+case "$mode" in
+  files) test_files ;;
+  window) test_window ;;
+  metadata) test_metadata ;;
+  *) echo "unknown mode $mode" >&2; exit 2 ;;
+esac
