@@ -1,9 +1,12 @@
 // coil.cpp: the game's main routine on a real display, keyboard, timer and sound card
 #include <allegro.h>
 
+#include <semaphore.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "core/clock.h"
 #include "core/host.h"
@@ -13,18 +16,41 @@
 
 static std::atomic<int> close_requested{0};
 
+// Posted by every tick, key change and close-button press: all that can end an idle wait.
+static sem_t wake_up;
+
 static void close_button_pressed()
 {
     close_requested.store(1);
+    sem_post(&wake_up);
 }
 END_OF_FUNCTION(close_button_pressed)
 
+static void tick_and_wake()
+{
+    tick_handler();
+    sem_post(&wake_up);
+}
+END_OF_FUNCTION(tick_and_wake)
+
+// Allegro calls this after it has updated key[], so a woken loop sees the new state.
+static void key_changed(int)
+{
+    sem_post(&wake_up);
+}
+END_OF_FUNCTION(key_changed)
+
 static void install_period(long period)
 {
-    install_int_ex(tick_handler, period);
+    install_int_ex(tick_and_wake, period);
 }
 
-// The close button leaves from any screen as the menu's exit row does.
+// Nothing the loops react to goes without a post, so this only bounds the sleep in case.
+static const long IDLE_CHECK_NS = 50000000;
+
+// The close button leaves from any screen as the menu's exit row does. Otherwise the
+// loop sleeps until something it reacts to happens, so an idle screen costs next to no
+// CPU; a stale wake-up only sends the loop round once more.
 static void wait_between_ticks()
 {
     if (close_requested.load()) {
@@ -32,7 +58,14 @@ static void wait_between_ticks()
         shut_down();
         exit(0);
     }
-    rest(1);
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += IDLE_CHECK_NS;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec++;
+        until.tv_nsec -= 1000000000L;
+    }
+    sem_clockwait(&wake_up, CLOCK_MONOTONIC, &until);
 }
 
 static void fail(const char *what, const char *detail)
@@ -45,7 +78,9 @@ int main()
 {
     if (allegro_init() != 0)
         fail("cannot start: no display could be reached", allegro_error);
+    sem_init(&wake_up, 0, 0);
     install_keyboard();
+    keyboard_lowlevel_callback = key_changed;
     set_window_title("Coil");
     set_close_button_callback(close_button_pressed);
     set_color_depth(32);
