@@ -5,6 +5,7 @@
 set -euo pipefail
 
 : "${COIL:?}" "${COIL_HEADLESS:?}" "${COIL_PLAY_DIR:?}" "${E2E_WORK:?}"
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Where the 640x480 picture sits on the 1024x768 screen: the fullscreen driver centres it.
 PICTURE_AT=+192+144
@@ -77,7 +78,11 @@ start_game()
     rm -f "$PLAY/qvnsfida.dat"
     local home=${2:-$E2E_WORK/home}
     mkdir -p "$home"
-    (cd "$PLAY" && HOME="$home" ALSA_CONFIG_PATH="$1" exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
+    # In a sanitized build the slow unwinder lets the suppressions see through the ALSA module.
+    local asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+    local lsan="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_DIR/lsan.supp"
+    (cd "$PLAY" && HOME="$home" ALSA_CONFIG_PATH="$1" ASAN_OPTIONS="$asan" LSAN_OPTIONS="$lsan" exec "$COIL") \
+        >"$E2E_WORK/coil.log" 2>&1 &
     game_pid=$!
 }
 

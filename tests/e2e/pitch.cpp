@@ -60,7 +60,10 @@ int main(int argc, char **argv)
             return 1;
         DATAFILE *file = load_datafile(argv[2]);
         int index = atoi(argv[3]);
-        if (!file || file[index].type != DAT_SAMPLE) {
+        int count = 0;
+        while (file && file[count].type != DAT_END)
+            count++;
+        if (index < 0 || index >= count || file[index].type != DAT_SAMPLE) {
             fprintf(stderr, "coil-e2e-pitch: no sample %d in %s\n", index, argv[2]);
             return 1;
         }
@@ -75,6 +78,7 @@ int main(int argc, char **argv)
                                    : (((const unsigned char *)s->data)[i * channels + c] - 128) / 128.0;
             data.push_back(v / channels);
         }
+        unload_datafile(file);
     } else if (strcmp(argv[1], "raw") == 0) {
         FILE *in = fopen(argv[2], "rb");
         if (!in) {

@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# bench.sh: prints Coil's speed and memory figures, measured on the real game under a
+# private Xvfb server and on the headless runner under callgrind. Not a test: it prints.
+# Usage: scripts/bench.sh [BUILD_DIR]   (default: build)
+#
+# Frames are counted by bench/frame_clock.so, preloaded into the game: present_frame calls
+# vsync() once a frame, and the library stamps each call. The game itself is unchanged.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$here/build}")
+
+"$here/scripts/setup.sh" "$build" xvfb xdotool x11-apps imagemagick valgrind time >/dev/null
+mkdir -p "$build/bench"
+shim="$build/bench/frame_clock.so"
+g++ -O2 -shared -fPIC -o "$shim" "$here/bench/frame_clock.cpp" -ldl
+
+export COIL="$build/coil" COIL_HEADLESS="$build/coil-headless" COIL_PLAY_DIR="$build/play"
+export E2E_WORK="$build/bench/work"
+. "$here/tests/e2e/lib.sh"
+work=$E2E_WORK
+
+echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)"
+
+# --- instructions per game tick, on the headless runner under callgrind -----------------
+game_ticks()
+{
+    printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\n'
+    local i
+    for i in $(seq "$1"); do echo tick; done
+}
+instructions()
+{
+    local dir="$work/callgrind-$1"
+    rm -rf "$dir"
+    cp -r "$COIL_PLAY_DIR" "$dir"
+    game_ticks "$1" >"$dir/script.txt"
+    (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$COIL_HEADLESS" script.txt \
+        >/dev/null 2>valgrind.log)
+    awk '/^(summary|totals):/ { print $2; exit }' "$dir/callgrind.out"
+}
+short=100 long=600
+ir_short=$(instructions $short)
+ir_long=$(instructions $long)
+per_tick=$(((ir_long - ir_short) / (long - short)))
+echo "instructions per game tick: $per_tick (callgrind, $((long - short)) ticks between two runs; target 3000000)"
+
+# --- the real game ---------------------------------------------------------------------
+start_x
+quiet_alsa=$(silent_alsa)
+mkdir -p "$work/home"
+
+# launch LOG [WRAPPER...]: starts the game with the frame clock; prints nothing, sets game_pid.
+launch()
+{
+    local log=$1
+    shift
+    PLAY="$work/play"
+    rm -rf "$PLAY" "$log"
+    cp -r "$COIL_PLAY_DIR" "$PLAY"
+    (cd "$PLAY" && exec env HOME="$work/home" ALSA_CONFIG_PATH="$quiet_alsa" LD_PRELOAD="$shim" \
+        COIL_FRAME_LOG="$log" "$@" "$COIL") >"$work/coil.log" 2>&1 &
+    game_pid=$!
+}
+
+# The CPU time of every thread of a process so far, and of its main thread, in nanoseconds.
+cpu_ns()
+{
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+}
+main_cpu_ns()
+{
+    awk '{ print $1 }' /proc/"$1"/task/"$1"/schedstat
+}
+
+# Start-up with no display, timer or sound: the headless runner up to its first frame.
+printf 'tick\n' >"$work/first-tick.txt"
+rm -rf "$work/headless-play"
+cp -r "$COIL_PLAY_DIR" "$work/headless-play"
+runs=()
+for run in 1 2 3 4 5; do
+    t0=$(date +%s%N)
+    (cd "$work/headless-play" && "$COIL_HEADLESS" ../first-tick.txt >/dev/null)
+    runs+=($((($(date +%s%N) - t0) / 1000000)))
+done
+echo "headless runner, start to end after its first frame: median $(printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p) ms (loading the datafiles, most of the start below)"
+
+# Time from start to the first presented frame, over five starts.
+firsts=()
+for run in 1 2 3 4 5; do
+    log="$work/first-frame-$run.log"
+    t0=$(date +%s%N)
+    launch "$log"
+    for i in $(seq 500); do [ -s "$log" ] && break; sleep 0.01; done
+    [ -s "$log" ] || fail "no frame was presented within 5 s of the start"
+    firsts+=($((($(head -n1 "$log") - t0) / 1000000)))
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+done
+sorted=$(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')
+echo "start to first frame: median $(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 3p) ms (runs, sorted: ${sorted% }ms; target 120 ms)"
+
+# window NAME RATE: CPU over the first 10 s and presented frames per second over 20 s.
+window()
+{
+    local name=$1 rate=$2 t0 t1 c0 c1 m0 m1
+    t0=$(date +%s%N)
+    c0=$(cpu_ns "$coil_pid")
+    m0=$(main_cpu_ns "$coil_pid")
+    sleep 10
+    c1=$(cpu_ns "$coil_pid")
+    m1=$(main_cpu_ns "$coil_pid")
+    t1=$(date +%s%N)
+    awk -v c=$((c1 - c0)) -v m=$((m1 - m0)) -v t=$((t1 - t0)) -v name="$name" 'BEGIN {
+        printf "CPU in %s over 10 s: %.2f %% of one core (game thread %.2f %%, library threads %.2f %%; target 5 %%)\n",
+            name, 100 * c / t, 100 * m / t, 100 * (c - m) / t }'
+    sleep 10
+    t1=$(date +%s%N)
+    awk -v from="$t0" -v to="$t1" -v rate="$rate" -v name="$name" '
+        $1 >= from && $1 <= to { if (!n++) first = $1; last = $1 }
+        END {
+            fps = (n - 1) / ((last - first) / 1e9)
+            printf "frames per second in %s over 20 s: %.3f for %d ticks per second (%+.2f %%; target within 0.5 %%)\n",
+                name, fps, rate, 100 * (fps - rate) / rate
+        }' "$session_log"
+}
+
+# One session under /usr/bin/time for the peak memory: the menu, then the options screen
+# to choose speed 5 (20 ticks per second), then play, and out through the exit row.
+menu_snaps
+game_snaps
+opts="tick
+keys DOWN
+tick
+keys
+keys ENTER
+idle
+keys
+tick 7
+tick
+snap o1.png"
+for row in 2 3 4 5 6 7 8 9 10; do opts+="
+keys DOWN
+tick
+keys
+snap o$row.png"; done
+for row in 1 2 3 4 5 6; do opts+="
+keys DOWN
+tick
+keys"; done
+opts+="
+keys ENTER
+tick
+keys
+tick
+snap speed5.png
+keys ESC
+idle
+keys
+tick 7
+tick
+keys ENTER
+idle
+keys
+tick 7
+tick 3
+snap game5.png"
+runner_snaps options "$opts"
+OPTIONS=("$work"/ref-options/o{1,2,3,4,5,6,7,8,9,10}.png)
+
+session_log="$work/session-frames.log"
+launch "$session_log" /usr/bin/time -f %M -o "$work/max-rss-kb"
+for i in $(seq 100); do coil_pid=$(pgrep -P "$game_pid" -x coil || true); [ -n "$coil_pid" ] && break; sleep 0.05; done
+[ -n "$coil_pid" ] || fail "the game did not start under /usr/bin/time"
+wait_for menu "${MENU[0]}"
+sleep 1
+window menu 14
+
+step_to 2 Down "${MENU[@]}"
+press Return
+wait_for options "${OPTIONS[0]}"
+step_to 6 Down "${OPTIONS[@]}"
+press Return
+wait_for speed5 "$work/ref-options/speed5.png"
+press Escape
+wait_for menu-again "${MENU[0]}"
+press Return
+wait_for game5 "$work/ref-options/game5.png" "$HUD"
+sleep 1
+window "play at speed 5" 20
+
+press Escape
+wait_for pause "$work/ref-game/pause-resume.png" "$PAUSE_QUESTION"
+press Left
+wait_for pause-quit "$work/ref-game/pause-quit.png" "$PAUSE_CHOICE"
+press y
+wait_for menu-last "${MENU[0]}"
+step_to 5 Up "${MENU[@]}"
+press Return
+expect_exit_0 "the exit row"
+echo "peak resident memory: $(awk '{ printf "%.1f", $1 / 1024 }' "$work/max-rss-kb") MB (menu, options, play and exit; target 20 MB)"
