@@ -4,6 +4,8 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 static const int MAX_OBJECTS = 4096;
@@ -179,8 +181,49 @@ static const char *check_source(Source *src, int *types, int max_types, int *roo
     return check_objects(src, &budget, count, 0, types, max_types, root_count);
 }
 
+// The library's unpacker leaves the last 18 bytes of its ring unset until the first 18 bytes
+// are unpacked, so a file that copies from them unpacks differently for the check and the loader.
+static bool packing_reads_unset_bytes(const char *path)
+{
+    const int RING = 4096, UNSET = 18;
+    FILE *file = fopen(path, "rb");
+    if (!file)
+        return false;
+    char magic[4];
+    bool packed = fread(magic, 1, 4, file) == 4 && memcmp(magic, "slh!", 4) == 0;
+    bool unset_read = false;
+    int written = 0;   // bytes unpacked so far; they fill the unset ones in order
+    while (packed && !unset_read && written < UNSET) {
+        int flags = getc(file);
+        for (int bit = 0; bit < 8 && flags != EOF && written < UNSET; bit++, flags >>= 1) {
+            int low = getc(file);
+            if (low == EOF)
+                break;
+            if (flags & 1) {
+                written++;
+                continue;
+            }
+            int high = getc(file);
+            if (high == EOF)
+                break;
+            int from = low | (high & 0xF0) << 4, length = (high & 0x0F) + 3;
+            for (int k = 0; k < length; k++, written++)
+                if (((from + k) & (RING - 1)) >= RING - UNSET + written)
+                    unset_read = true;
+        }
+        if (flags == EOF)
+            break;
+    }
+    fclose(file);
+    return unset_read;
+}
+
 const char *check_datafile(const char *path, int *types, int max_types, int *root_count)
 {
+    if (root_count)
+        *root_count = 0;
+    if (packing_reads_unset_bytes(path))
+        return "its packing copies bytes that were never unpacked";
     PACKFILE *file = pack_fopen(path, F_READ_PACKED);
     if (!file)
         return access(path, F_OK) == 0 ? "not a datafile, or unreadable" : "missing";
