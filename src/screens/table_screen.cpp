@@ -13,9 +13,8 @@ const int TABLE_FOOD_X[3] = {385, 373, 361};
 const int TABLE_BONUS_X[2] = {455, 443};
 const int TABLE_LETTER_X[1] = {515};
 
-static void draw_table_frame()
+void draw_table_rows()
 {
-    draw_object(FILE_MENU, MENU_TABLE, 0, 0);
     int ys[10][6];
     for (int r = 0; r < 10; r++)
         for (int &y : ys[r])
@@ -31,6 +30,12 @@ static void draw_table_frame()
         draw_digits(2, rows[r].bonuses, TABLE_BONUS_X, ys[r]);
     for (int r = 0; r < 10; r++)
         draw_letters(1, &rows[r].letter, TABLE_LETTER_X, ys[r]);
+}
+
+static void draw_table_frame()
+{
+    draw_object(FILE_MENU, MENU_TABLE, 0, 0);
+    draw_table_rows();
 }
 
 void high_score_screen()
