@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const int MAX_OBJECTS = 4096;
@@ -15,10 +16,13 @@ static const int MAX_SIDE = 4096;
 
 struct Source {
     PACKFILE *file;
+    bool seekable;      // unpacked, so pixels and samples can be passed over unread
+    long long passed;   // bytes read or passed over after the magic
 };
 
 static bool read_bytes(Source *src, unsigned char *out, long count)
 {
+    src->passed += count;
     return pack_fread(out, count, src->file) == count;
 }
 
@@ -33,6 +37,14 @@ static bool take(Source *src, long *budget, unsigned char *out, long count)
 
 static bool skip(Source *src, long *budget, long count)
 {
+    // A seek past the end goes unnoticed here; check_datafile compares the file's size.
+    if (src->seekable && count > 0) {
+        if (count > *budget)
+            return false;
+        *budget -= count;
+        src->passed += count;
+        return pack_fseek(src->file, count) == 0;
+    }
     unsigned char scratch[4096];
     while (count > 0) {
         long step = count < (long)sizeof scratch ? count : (long)sizeof scratch;
@@ -227,8 +239,16 @@ const char *check_datafile(const char *path, int *types, int max_types, int *roo
     PACKFILE *file = pack_fopen(path, F_READ_PACKED);
     if (!file)
         return access(path, F_OK) == 0 ? "not a datafile, or unreadable" : "missing";
-    Source src = {file};
+    struct stat info;
+    char magic[4] = {0};
+    FILE *raw = fopen(path, "rb");
+    bool unpacked = raw && fread(magic, 1, 4, raw) == 4 && memcmp(magic, "slh.", 4) == 0;
+    if (raw)
+        fclose(raw);
+    Source src = {file, unpacked && stat(path, &info) == 0, 0};
     const char *why = check_source(&src, types, max_types, root_count);
     pack_fclose(file);
+    if (!why && src.seekable && 4 + src.passed > (long long)info.st_size)
+        why = "an object is cut short";
     return why;
 }

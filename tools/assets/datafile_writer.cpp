@@ -53,7 +53,7 @@ template <typename Item, typename Writer>
 static bool write_datafile(const char *path, const std::vector<Item> &items, Writer put)
 {
     std::string temp = std::string(path) + ".part";
-    PACKFILE *f = pack_fopen(temp.c_str(), F_WRITE_PACKED);
+    PACKFILE *f = pack_fopen(temp.c_str(), F_WRITE_NOPACK);
     if (!f)
         return false;
     pack_mputl(DAT_MAGIC, f);
