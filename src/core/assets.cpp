@@ -1,6 +1,7 @@
 // assets.cpp: the five datafiles, the objects the game uses, and the sound rules
 #include "core/assets.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/clock.h"
@@ -25,6 +26,23 @@ DATAFILE *sounds = nullptr;
 static DATAFILE **const HANDLES[ASSET_FILE_COUNT] = {
     &game_sprites, &digit_glyphs, &menu_images, &letter_glyphs, &sounds,
 };
+
+// Pictures without a single mask pixel look the same copied whole, which is far cheaper
+// than draw_sprite's test of every pixel; the full-screen backgrounds are such pictures.
+static bool opaque[ASSET_FILE_COUNT][64];
+
+static bool has_no_mask_pixel(BITMAP *b)
+{
+    int mask = bitmap_mask_color(b);
+    bool direct = is_memory_bitmap(b) && bitmap_color_depth(b) == 32;
+    for (int y = 0; y < b->h; y++) {
+        const uint32_t *row = (const uint32_t *)b->line[y];
+        for (int x = 0; x < b->w; x++)
+            if ((direct ? (int)row[x] : getpixel(b, x, y)) == mask)
+                return false;
+    }
+    return true;
+}
 
 static const char *load_one(const AssetCatalogueEntry &entry, DATAFILE **handle)
 {
@@ -55,9 +73,12 @@ static const char *load_one(const AssetCatalogueEntry &entry, DATAFILE **handle)
 const char *load_assets()
 {
     for (int f = 0; f < ASSET_FILE_COUNT; f++) {
-        const char *why = load_one(ASSET_CATALOGUE[f], HANDLES[f]);
+        const AssetCatalogueEntry &entry = ASSET_CATALOGUE[f];
+        const char *why = load_one(entry, HANDLES[f]);
         if (why)
             return why;
+        for (int i = 0; entry.kind == DAT_BITMAP && i < entry.object_count && i < 64; i++)
+            opaque[f][i] = has_no_mask_pixel((BITMAP *)(*HANDLES[f])[i].dat);
     }
     return nullptr;
 }
@@ -65,7 +86,11 @@ const char *load_assets()
 void draw_object(AssetFile file, int index, int x, int y)
 {
     trace_event("draw %s %d %d %d", ASSET_CATALOGUE[file].trace_name, index, x, y);
-    draw_sprite(back_buffer, (BITMAP *)(*HANDLES[file])[index].dat, x, y);
+    BITMAP *picture = (BITMAP *)(*HANDLES[file])[index].dat;
+    if (opaque[file][index])
+        blit(picture, back_buffer, 0, 0, x, y, picture->w, picture->h);
+    else
+        draw_sprite(back_buffer, picture, x, y);
 }
 
 void start_sample(int sound, int volume, int pan, int frequency, int loop)
