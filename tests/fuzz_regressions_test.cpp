@@ -14,38 +14,45 @@ static std::string fixture(const char *name)
     return std::string(COIL_FIXTURES) + "/fuzz/" + name;
 }
 
-// Packed files that copy from the unset end of the library's unpacking ring, which once let
-// the check and the loader see different bytes (segv and oom were found by the fuzzer, count
-// passed as ten pictures right after the primer): each of them crashed the loader.
-static const char *const UNSET_RING_FILES[] = {
-    "datafile-unset-ring-segv.dat",
-    "datafile-unset-ring-oom.dat",
-    "datafile-unset-ring-count.dat",
+struct Finding {
+    const char *fixture;
+    const char *reason;   // a word of the one-line reason start-up gives
 };
 
-TEST(FuzzRegressions, PackingThatCopiesUnsetBytesIsRefusedBeforeLoading)
+// Packed files that copy from the unset end of the library's unpacking ring once let the
+// check and the loader see different bytes (segv and oom were found by the fuzzer, count
+// passes as ten pictures right after the primer), and each then crashed the loader; a
+// property of the list-ending kind made the loader leak it.
+static const Finding FINDINGS[] = {
+    {"datafile-unset-ring-segv.dat", "packing"},
+    {"datafile-unset-ring-oom.dat", "packing"},
+    {"datafile-unset-ring-count.dat", "packing"},
+    {"datafile-end-property-leak.dat", "property"},
+};
+
+TEST(FuzzRegressions, DatafileFindingsAreRefusedBeforeLoading)
 {
     start_game_in_process();
-    for (const char *name : UNSET_RING_FILES) {
+    for (const Finding &finding : FINDINGS) {
         int types[64], count;
         check_datafile(fixture("datafile-ring-primer.dat").c_str(), types, 64, &count);
-        const char *why = check_datafile(fixture(name).c_str(), types, 64, &count);
-        // Nothing here loads the file: a pass would have meant a crash at start-up.
-        ASSERT_NE(why, nullptr) << name << " passed the check with " << count << " objects";
-        EXPECT_NE(std::string(why).find("packing"), std::string::npos) << name << ": " << why;
+        const char *why = check_datafile(fixture(finding.fixture).c_str(), types, 64, &count);
+        // Nothing here loads the file: a pass would have meant a crash or a leak at start-up.
+        ASSERT_NE(why, nullptr) << finding.fixture << " passed the check with " << count << " objects";
+        EXPECT_NE(std::string(why).find(finding.reason), std::string::npos) << finding.fixture << ": " << why;
     }
 }
 
-TEST(FuzzRegressions, StartUpStopsWithOneLineOnEveryFinding)
+TEST(FuzzRegressions, StartUpStopsWithOneLineOnEveryDatafileFinding)
 {
-    for (const char *name : UNSET_RING_FILES) {
+    for (const Finding &finding : FINDINGS) {
         std::string dir = make_play_dir();
         std::string slot = dir + "/" + ASSET_CATALOGUE[FILE_DIGITS].file_name;
         unlink(slot.c_str());   // a link into the build's play folder, which must stay whole
-        write_bytes(slot, read_bytes(fixture(name)));
+        write_bytes(slot, read_bytes(fixture(finding.fixture)));
         RunResult run = run_headless(dir, "tick\n");
-        EXPECT_EQ(run.status, 1) << name;
-        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << name << ": " << run.errors;
-        EXPECT_NE(run.errors.find(ASSET_CATALOGUE[FILE_DIGITS].file_name), std::string::npos) << name;
+        EXPECT_EQ(run.status, 1) << finding.fixture;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << finding.fixture << ": " << run.errors;
+        EXPECT_NE(run.errors.find(ASSET_CATALOGUE[FILE_DIGITS].file_name), std::string::npos) << finding.fixture;
     }
 }

@@ -123,6 +123,9 @@ static const char *check_object(Source *src, long *budget, int depth, long *type
         long prop_type, prop_size;
         if (!take_long(src, budget, &prop_type) || !take_long(src, budget, &prop_size))
             return "a property is cut short";
+        // The library takes a property of this kind for the end of the object's list and leaks it.
+        if (prop_type == DAT_END)
+            return "a property has no kind";
         if (prop_size < 0 || prop_size > MAX_CHUNK || !skip(src, budget, prop_size))
             return "a property is cut short";
         if (!take_long(src, budget, &type))
