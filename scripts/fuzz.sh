@@ -15,6 +15,10 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCOIL_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target coil-fuzzers >"$build/fuzz-build.log" 2>&1 ||
   { tail -40 "$build/fuzz-build.log"; exit 1; }
 
+for name in "${targets[@]}"; do
+  [ -x "$build/fuzz/coil-fuzz-$name" ] || { echo "fuzz: no target named $name"; exit 1; }
+done
+
 # New inputs go to the build folder; the seeds in fuzz/corpus are only read.
 run_target() {
   local name=$1
@@ -46,7 +50,6 @@ for ((i = 0; i < ${#targets[@]}; i += jobs)); do
   batch=("${targets[@]:i:jobs}")
   pids=()
   for name in "${batch[@]}"; do
-    [ -x "$build/fuzz/coil-fuzz-$name" ] || { echo "fuzz: no target named $name"; exit 1; }
     run_target "$name" &
     pids+=($!)
   done
