@@ -2,7 +2,8 @@
 # Builds Coil and runs every test, a bounded fuzz run, and every test again under the sanitizers.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/scripts/setup.sh" "$here/build" clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick sox libx11-dev
+"$here/scripts/setup.sh" "$here/build" clang libclang-rt-14-dev xvfb xauth xdotool x11-apps x11-utils \
+  imagemagick sox libx11-dev desktop-file-utils appstream man-db groff-base
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)"
 "$here/scripts/fuzz.sh" 60
