@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A whole evening on a real X server: options (theme 2, speed 5, effects off), a game that
+# A whole evening on a real X server: options (theme 2, speed 1, effects off), a game that
 # crashes into the table, a name, quitting, the table with the new row, the information
 # screen and the exit row. Cursors and panels are recognised by comparing parts of the
 # screen with the headless runner's pictures of the same states.
@@ -93,7 +93,9 @@ done
 # Enter acts inside a frame here, so it is held for a tick or two; choosing again is harmless.
 choose() { xdotool keydown Return sleep 0.12 keyup Return; sleep 0.1; }
 choose
-option_row 6
+# The slowest speed gives each turn below a whole 167 ms tick, which a loaded machine's
+# X thread still sees as a press and a release of its own.
+option_row 2
 choose
 option_row 10
 choose
@@ -107,16 +109,16 @@ sleep 1
 # A square turned one key a tick bites the body whatever the heading was; try until the
 # name panel shows.
 for tries in $(seq 30); do
-    # One xdotool call keeps each key down for one 50 ms tick, with no process start between.
+    # One xdotool call keeps each key down for one tick, with no process start between.
     keys=()
-    for k in Up Right Down Left Down Left Up Right; do keys+=(keydown "$k" sleep 0.05 keyup "$k"); done
+    for k in Up Right Down Left Down Left Up Right; do keys+=(keydown "$k" sleep 0.167 keyup "$k"); done
     xdotool "${keys[@]}"
     sleep 0.4
     shot "$E2E_WORK/name.png"
     [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL_TEXT")" = 0 ] && break
 done
 [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL_TEXT")" = 0 ] || fail "the snake never ran into itself"
-nudge p
+xdotool keydown p sleep 0.15 keyup p
 sleep 0.3
 shot "$E2E_WORK/name-typed.png"
 press Return
@@ -144,10 +146,10 @@ step_to 5 Down "${MENU[@]}"
 press Return
 expect_exit_0 "the exit row"
 
-# Rank 10 now holds a name of p's played at speed 5 (letter p).
+# Rank 10 now holds a name of p's played at speed 1 (letter a).
 name=$(head -c 60 "$PLAY/hiscore.dat" | tail -c 6)
 letter=$(tail -c 1 "$PLAY/hiscore.dat")
 [[ "$name" =~ ^p+\ *$ ]] || fail "rank 10's name is '$name'"
-[ "$letter" = p ] || fail "rank 10's letter is '$letter', not p (speed 5)"
+[ "$letter" = a ] || fail "rank 10's letter is '$letter', not a (speed 1)"
 [ -s "$PLAY/qvnsfida.dat" ] || fail "no challenge file"
 echo "options, game, name, pause, table, information and exit all reached; screenshots in $E2E_WORK"
