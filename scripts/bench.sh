@@ -129,21 +129,7 @@ window()
 # to choose speed 5 (20 ticks per second), then play, and out through the exit row.
 menu_snaps
 game_snaps
-opts="tick
-keys DOWN
-tick
-keys
-keys ENTER
-idle
-keys
-tick 7
-tick
-snap o1.png"
-for row in 2 3 4 5 6 7 8 9 10; do opts+="
-keys DOWN
-tick
-keys
-snap o$row.png"; done
+opts=$(options_rows_script)
 for row in 1 2 3 4 5 6; do opts+="
 keys DOWN
 tick

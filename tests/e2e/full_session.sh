@@ -15,23 +15,7 @@ zero_rank_ten()
 }
 
 menu_snaps
-script="tick
-keys DOWN
-tick
-keys ENTER
-idle
-keys
-tick 7
-tick
-snap o1.png"
-for row in 2 3 4 5 6 7 8 9 10; do
-    script="$script
-keys DOWN
-tick
-keys
-snap o$row.png"
-done
-runner_snaps options "$script
+runner_snaps options "$(options_rows_script)
 keys DOWN
 tick
 keys RIGHT

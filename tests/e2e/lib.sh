@@ -224,6 +224,17 @@ tick 7"
     [ -s "$E2E_WORK/ref-menu/qvnsfida.dat" ] || fail "the runner wrote no challenge file when leaving from the menu"
 }
 
+# A runner script that enters the options screen and snaps it with the pointer on each
+# row, o1.png to o10.png; callers may go on from row 10.
+options_rows_script()
+{
+    printf 'tick\nkeys DOWN\ntick\nkeys\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nsnap o1.png\n'
+    local row
+    for row in 2 3 4 5 6 7 8 9 10; do
+        printf 'keys DOWN\ntick\nkeys\nsnap o%d.png\n' "$row"
+    done
+}
+
 # The game's first frames and its pause dialog with each choice lit.
 game_snaps()
 {
