@@ -198,17 +198,13 @@ static const char *check_source(Source *src, int *types, int max_types, int *roo
 
 // The library's unpacker leaves the last 18 bytes of its ring unset until the first 18 bytes
 // are unpacked, so a file that copies from them unpacks differently for the check and the loader.
-static bool packing_reads_unset_bytes(const char *path)
+// `file` stands just after the packed magic.
+static bool packing_reads_unset_bytes(FILE *file)
 {
     const int RING = 4096, UNSET = 18;
-    FILE *file = fopen(path, "rb");
-    if (!file)
-        return false;
-    char magic[4];
-    bool packed = fread(magic, 1, 4, file) == 4 && memcmp(magic, "slh!", 4) == 0;
     bool unset_read = false;
     int written = 0;   // bytes unpacked so far; they fill the unset ones in order
-    while (packed && !unset_read && written < UNSET) {
+    while (!unset_read && written < UNSET) {
         int flags = getc(file);
         for (int bit = 0; bit < 8 && flags != EOF && written < UNSET; bit++, flags >>= 1) {
             int low = getc(file);
@@ -229,7 +225,6 @@ static bool packing_reads_unset_bytes(const char *path)
         if (flags == EOF)
             break;
     }
-    fclose(file);
     return unset_read;
 }
 
@@ -237,17 +232,23 @@ const char *check_datafile(const char *path, int *types, int max_types, int *roo
 {
     if (root_count)
         *root_count = 0;
-    if (packing_reads_unset_bytes(path))
+    // One look at the raw bytes: the magic says packed or not, and a packed file's start
+    // is checked against the unpacker's unset ring bytes.
+    char magic[4] = {0};
+    bool unpacked = false, unset_read = false;
+    FILE *raw = fopen(path, "rb");
+    if (raw) {
+        bool whole = fread(magic, 1, 4, raw) == 4;
+        unpacked = whole && memcmp(magic, "slh.", 4) == 0;
+        unset_read = whole && memcmp(magic, "slh!", 4) == 0 && packing_reads_unset_bytes(raw);
+        fclose(raw);
+    }
+    if (unset_read)
         return "its packing copies bytes that were never unpacked";
     PACKFILE *file = pack_fopen(path, F_READ_PACKED);
     if (!file)
         return access(path, F_OK) == 0 ? "not a datafile, or unreadable" : "missing";
     struct stat info;
-    char magic[4] = {0};
-    FILE *raw = fopen(path, "rb");
-    bool unpacked = raw && fread(magic, 1, 4, raw) == 4 && memcmp(magic, "slh.", 4) == 0;
-    if (raw)
-        fclose(raw);
     Source src = {file, unpacked && stat(path, &info) == 0, 0};
     const char *why = check_source(&src, types, max_types, root_count);
     pack_fclose(file);
