@@ -93,8 +93,7 @@ for run in 1 2 3 4 5; do
     for i in $(seq 500); do [ -s "$log" ] && break; sleep 0.01; done
     [ -s "$log" ] || fail "no frame was presented within 5 s of the start"
     firsts+=($((($(head -n1 "$log") - t0) / 1000000)))
-    kill "$game_pid"
-    wait "$game_pid" 2>/dev/null || true
+    stop_process "$game_pid"
     game_pid=""
 done
 sorted=$(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')

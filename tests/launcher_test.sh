@@ -6,7 +6,13 @@ set -euo pipefail
 mode=$1
 build=$(cd "$2" && pwd)
 scratch=$(mktemp -d)
-trap 'rm -rf -- "$scratch"' EXIT
+xvfb_pid=""
+. "$(dirname "$0")/x11.sh"
+cleanup() {
+  [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
+  rm -rf -- "$scratch"
+}
+trap cleanup EXIT
 
 datafiles=(bitmapgioco.dat datidisplay.dat datimenu.dat datiscore.dat melodie.dat)
 passed=0
@@ -169,29 +175,26 @@ STUB
   finish
 }
 
-# Runs the installed launcher under a virtual X server and prints the X window tree once a
+# Runs the installed launcher on the private X server and prints the X window tree once a
 # line matching the pattern shows up in it (or after ten seconds).
 window_tree() {
-  local launcher=$1 home=$2 pattern=$3
-  xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
-    set -euo pipefail
-    env -i PATH="$PATH" HOME="$2" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY-}" "$1" >/dev/null 2>&1 &
-    pid=$!
-    for _ in $(seq 100); do
-      if xwininfo -root -tree 2>/dev/null | grep -q -- "$3"; then break; fi
-      sleep 0.1
-    done
-    xwininfo -root -tree
-    kill "$pid"
-    wait "$pid" || true
-  ' _ "$launcher" "$home" "$pattern"
+  local launcher=$1 home=$2 pattern=$3 pid
+  env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" "$launcher" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    if xwininfo -root -tree 2>/dev/null | grep -q -- "$pattern"; then break; fi
+    sleep 0.1
+  done
+  xwininfo -root -tree
+  stop_process "$pid"
 }
 
 test_window() {
   local tool
-  for tool in xvfb-run xwininfo xauth; do
+  for tool in Xvfb xwininfo; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
   done
+  start_xvfb "$scratch" || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
   local prefix="$scratch/prefix"
   install_into "$prefix"
   local home="$scratch/home"

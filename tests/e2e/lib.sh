@@ -6,6 +6,7 @@ set -euo pipefail
 
 : "${COIL:?}" "${COIL_HEADLESS:?}" "${COIL_PLAY_DIR:?}" "${E2E_WORK:?}"
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$E2E_DIR/../x11.sh"
 
 # Where the 640x480 picture sits on the 1024x768 screen: the fullscreen driver centres it.
 PICTURE_AT=+192+144
@@ -30,14 +31,8 @@ need_tools()
 
 cleanup()
 {
-    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    [ -z "$game_pid" ] || stop_process "$game_pid"
+    [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
 }
 
 rm -rf "$E2E_WORK"
@@ -45,19 +40,9 @@ mkdir -p "$E2E_WORK"
 need_tools Xvfb xdotool xwd convert compare
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
 start_x()
 {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local i
-    for i in $(seq 100); do
-        [ -s "$E2E_WORK/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
-        sleep 0.1
-    done
-    [ -s "$E2E_WORK/display" ] || fail "Xvfb gave no display number in 10 s"
-    export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
+    start_xvfb "$E2E_WORK" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
 }
 
 # An ALSA configuration whose default device swallows the sound, so no test is heard.
