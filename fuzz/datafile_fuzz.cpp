@@ -6,6 +6,7 @@
 
 #include "core/assets.h"
 #include "core/datacheck.h"
+#include "core/readers.h"
 #include "harness.h"
 
 // The kinds check_datafile saw must be what start-up asks of the catalogue entry.
@@ -47,6 +48,7 @@ static void check_library_agrees(const DATAFILE *data, const int *types, int cou
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     start_library();
+    use_fast_datafile_readers(true);
     static const std::string path = scratch_dir() + "/input.dat";
     write_file(path, bytes, size);
 

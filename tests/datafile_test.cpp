@@ -8,6 +8,7 @@
 
 #include "core/assets.h"
 #include "core/datacheck.h"
+#include "core/readers.h"
 #include "support.h"
 
 struct SizeRule {
@@ -202,4 +203,97 @@ TEST(DatafileCheck, DamagedDatafilesStopStartUpWithOneLine)
     RunResult missing = run_headless(dir, "tick\n");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.errors.find("melodie.dat: missing"), std::string::npos) << missing.errors;
+}
+
+static void expect_same_object(const DATAFILE &a, const DATAFILE &b, const std::string &where)
+{
+    ASSERT_EQ(a.type, b.type) << where;
+    if (a.type == DAT_BITMAP) {
+        BITMAP *x = (BITMAP *)a.dat, *y = (BITMAP *)b.dat;
+        ASSERT_EQ(bitmap_color_depth(x), bitmap_color_depth(y)) << where;
+        ASSERT_EQ(x->w, y->w) << where;
+        ASSERT_EQ(x->h, y->h) << where;
+        int differing = 0;
+        for (int row = 0; row < x->h; row++)
+            for (int col = 0; col < x->w; col++)
+                differing += getpixel(x, col, row) != getpixel(y, col, row);
+        EXPECT_EQ(differing, 0) << where;
+    } else if (a.type == DAT_SAMPLE) {
+        SAMPLE *x = (SAMPLE *)a.dat, *y = (SAMPLE *)b.dat;
+        EXPECT_EQ(x->bits, y->bits) << where;
+        EXPECT_EQ(x->stereo, y->stereo) << where;
+        EXPECT_EQ(x->freq, y->freq) << where;
+        EXPECT_EQ(x->priority, y->priority) << where;
+        EXPECT_EQ(x->loop_start, y->loop_start) << where;
+        EXPECT_EQ(x->loop_end, y->loop_end) << where;
+        ASSERT_EQ(x->len, y->len) << where;
+        size_t bytes = x->len * (x->bits / 8) * (x->stereo ? 2 : 1);
+        EXPECT_EQ(memcmp(x->data, y->data, bytes), 0) << where;
+    }
+}
+
+// Every object must come out of the quick readers exactly as the library reads it.
+static void expect_readers_agree(const std::string &path)
+{
+    use_fast_datafile_readers(false);
+    DATAFILE *library = load_datafile(path.c_str());
+    use_fast_datafile_readers(true);
+    DATAFILE *fast = load_datafile(path.c_str());
+    ASSERT_NE(library, nullptr) << path;
+    ASSERT_NE(fast, nullptr) << path;
+    int i = 0;
+    for (; library[i].type != DAT_END; i++)
+        expect_same_object(library[i], fast[i], path + " object " + std::to_string(i));
+    EXPECT_EQ(fast[i].type, DAT_END) << path;
+    unload_datafile(library);
+    unload_datafile(fast);
+}
+
+TEST(DatafileReaders, GiveTheLibrarysObjects)
+{
+    set_color_depth(32);
+    if (!system_driver)
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(32);
+    for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE)
+        expect_readers_agree(std::string(COIL_PLAY_DIR) + "/" + entry.file_name);
+
+    // Kinds the game's own files never hold go through the library's reader.
+    std::vector<unsigned char> bytes = {'s', 'l', 'h', '.', 'A', 'L', 'L', '.', 0, 0, 0, 5};
+    auto put = [&](long v, int n) {
+        for (int shift = 8 * (n - 1); shift >= 0; shift -= 8)
+            bytes.push_back((v >> shift) & 0xFF);
+    };
+    auto object = [&](long type, int bits, int a, long b, int bytes_per_unit) {
+        long data = (type == DAT_BITMAP ? (long)a * b : b) * bytes_per_unit;
+        put(type, 4), put(6 + (type == DAT_SAMPLE ? 2 : 0) + data, 4), put(6 + (type == DAT_SAMPLE ? 2 : 0) + data, 4);
+        put(bits, 2), put(a, 2), put(b, type == DAT_SAMPLE ? 4 : 2);
+        for (long k = 0; k < data; k++)
+            bytes.push_back((unsigned char)(k * 37 + 11));
+    };
+    object(DAT_BITMAP, 24, 3, 2, 3);
+    object(DAT_BITMAP, -32, 2, 3, 4);
+    object(DAT_BITMAP, 16, 2, 2, 2);
+    object(DAT_SAMPLE, 8, 11025, 5, 1);
+    object(DAT_SAMPLE, -16, 22050, 4, 4);
+    std::string path = ::testing::TempDir() + "coil-other-kinds.dat";
+    write_bytes(path, bytes);
+    expect_readers_agree(path);
+
+    // A packed file is read through the packfile, not straight from the file.
+    std::string packed = ::testing::TempDir() + "coil-packed.dat";
+    for (const std::string &source : {path, std::string(COIL_PLAY_DIR) + "/datidisplay.dat"}) {
+        FILE *in = fopen(source.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::vector<unsigned char> body(1 << 16);
+        size_t n = fread(body.data(), 1, body.size(), in);
+        fclose(in);
+        PACKFILE *out = pack_fopen(packed.c_str(), F_WRITE_PACKED);
+        ASSERT_NE(out, nullptr);
+        pack_fwrite(body.data() + 4, (long)n - 4, out);   // the library writes its own magic
+        pack_fclose(out);
+        expect_readers_agree(packed);
+    }
+    unlink(path.c_str());
+    unlink(packed.c_str());
 }

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/datacheck.h"
 #include "core/host.h"
+#include "core/readers.h"
 #include "core/settings.h"
 
 const AssetCatalogueEntry ASSET_CATALOGUE[ASSET_FILE_COUNT] = {
@@ -72,6 +73,7 @@ static const char *load_one(const AssetCatalogueEntry &entry, DATAFILE **handle)
 
 const char *load_assets()
 {
+    use_fast_datafile_readers(true);
     for (int f = 0; f < ASSET_FILE_COUNT; f++) {
         const AssetCatalogueEntry &entry = ASSET_CATALOGUE[f];
         const char *why = load_one(entry, HANDLES[f]);

@@ -1,0 +1,273 @@
+// readers.cpp: quick readers for the pictures and sounds in the game's datafiles
+#include "core/readers.h"
+
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+struct LibraryReader {
+    int type;
+    void *(*load)(PACKFILE *f, long size);
+    void (*destroy)(void *);
+};
+
+static LibraryReader library_readers[2] = {{DAT_BITMAP, nullptr, nullptr}, {DAT_SAMPLE, nullptr, nullptr}};
+
+// An object's bytes, offered to the library's reader as a packfile of their own.
+struct MemoryFile {
+    const unsigned char *data;
+    long size;
+    long pos;
+};
+
+static int memory_fclose(void *) { return 0; }
+
+static int memory_getc(void *user)
+{
+    MemoryFile *m = (MemoryFile *)user;
+    return m->pos < m->size ? m->data[m->pos++] : EOF;
+}
+
+static int memory_ungetc(int c, void *user)
+{
+    MemoryFile *m = (MemoryFile *)user;
+    if (m->pos == 0 || m->data[m->pos - 1] != (unsigned char)c)
+        return EOF;
+    m->pos--;
+    return c;
+}
+
+static long memory_fread(void *out, long n, void *user)
+{
+    MemoryFile *m = (MemoryFile *)user;
+    long count = n < m->size - m->pos ? n : m->size - m->pos;
+    if (count <= 0)
+        return 0;
+    memcpy(out, m->data + m->pos, (size_t)count);
+    m->pos += count;
+    return count;
+}
+
+static int memory_putc(int, void *) { return EOF; }
+static long memory_fwrite(const void *, long, void *) { return 0; }
+
+static int memory_fseek(void *user, int offset)
+{
+    MemoryFile *m = (MemoryFile *)user;
+    if (offset < 0 || offset > m->size - m->pos)
+        return -1;
+    m->pos += offset;
+    return 0;
+}
+
+static int memory_feof(void *user)
+{
+    MemoryFile *m = (MemoryFile *)user;
+    return m->pos >= m->size;
+}
+
+static int memory_ferror(void *) { return 0; }
+
+static PACKFILE_VTABLE MEMORY_VTABLE = {
+    memory_fclose, memory_getc, memory_ungetc, memory_fread, memory_putc,
+    memory_fwrite, memory_fseek, memory_feof, memory_ferror,
+};
+
+static void *library_read(int which, const std::vector<unsigned char> &bytes)
+{
+    MemoryFile m = {bytes.data(), (long)bytes.size(), 0};
+    PACKFILE *f = pack_fopen_vtable(&MEMORY_VTABLE, &m);
+    if (!f)
+        return nullptr;
+    void *object = library_readers[which].load(f, (long)bytes.size());
+    pack_fclose(f);
+    return object;
+}
+
+// Where an object's bytes come from. The library's own reads go a byte at a time, twice
+// over for an object in a datafile, so an object of a plain unpacked file is read straight
+// from the file's descriptor, and the datafile's packfile is moved past it afterwards.
+struct ObjectSource {
+    PACKFILE *f;
+    long size;
+    long taken;
+    bool direct;
+    int fd;
+    off_t start;   // the object's first byte in the file, when direct
+};
+
+static bool plain_packfile(const PACKFILE *p, int flags)
+{
+    return p->userdata == p && p->normal.flags == flags && !p->normal.unpack_data && !p->normal.passdata;
+}
+
+static void open_source(ObjectSource *s, PACKFILE *f, long size)
+{
+    *s = {f, size, 0, false, -1, 0};
+    PACKFILE *parent = f->normal.parent;
+    if (!plain_packfile(f, PACKFILE_FLAG_CHUNK) || f->normal.buf_size != 0 || f->normal.todo != size || !parent ||
+        !plain_packfile(parent, 0) || parent->normal.parent || parent->normal.buf_size < 0)
+        return;
+    off_t at = lseek(parent->normal.hndl, 0, SEEK_CUR);
+    if (at < parent->normal.buf_size)
+        return;
+    s->direct = true;
+    s->fd = parent->normal.hndl;
+    s->start = at - parent->normal.buf_size;
+}
+
+static bool take(ObjectSource *s, void *out, long n)
+{
+    if (n < 0 || n > s->size - s->taken)
+        return false;
+    if (!s->direct) {
+        if (n > 0 && pack_fread(out, n, s->f) != n)
+            return false;
+        s->taken += n;
+        return true;
+    }
+    unsigned char *to = (unsigned char *)out;
+    while (n > 0) {
+        ssize_t got = pread(s->fd, to, (size_t)n, s->start + s->taken);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        n -= got;
+        s->taken += got;
+    }
+    return true;
+}
+
+// After a direct read of the whole object, leaves the packfiles as if the library had read it.
+static bool close_source(ObjectSource *s)
+{
+    if (!s->direct)
+        return true;
+    if (s->taken != s->size)
+        return false;
+    PACKFILE *parent = s->f->normal.parent;
+    off_t at = lseek(s->fd, 0, SEEK_CUR);
+    off_t end = s->start + s->size;
+    if (end <= at) {
+        parent->normal.buf_pos += s->size;
+        parent->normal.buf_size -= (int)s->size;
+    } else {
+        if (lseek(s->fd, end, SEEK_SET) != end)
+            return false;
+        parent->normal.todo -= (long)(end - at);
+        parent->normal.buf_pos = parent->normal.buf;
+        parent->normal.buf_size = 0;
+    }
+    s->f->normal.todo = 0;
+    return true;
+}
+
+// Hands an object the quick readers do not cover to the library, with the bytes already taken.
+static void *library_read_rest(int which, ObjectSource *s, const unsigned char *head, long head_size)
+{
+    std::vector<unsigned char> bytes((size_t)s->size);
+    memcpy(bytes.data(), head, (size_t)head_size);
+    if (!take(s, bytes.data() + head_size, s->size - head_size) || !close_source(s))
+        return nullptr;
+    return library_read(which, bytes);
+}
+
+static int word_at(const unsigned char *b)
+{
+    return (int16_t)(b[0] << 8 | b[1]);
+}
+
+static void *read_bitmap(PACKFILE *f, long size)
+{
+    ObjectSource s;
+    open_source(&s, f, size);
+    unsigned char head[6];
+    if (!take(&s, head, 6))
+        return library_read_rest(0, &s, head, 0);
+    int bits = word_at(head), w = word_at(head + 2), h = word_at(head + 4);
+    if (bits != 32 || w <= 0 || h <= 0 || size != 6 + 3L * w * h || _color_load_depth(32, FALSE) != 32)
+        return library_read_rest(0, &s, head, 6);
+    BITMAP *b = create_bitmap_ex(32, w, h);
+    if (!b)
+        return nullptr;
+    int rows_per_block = 65536 / (3 * w) + 1;
+    std::vector<unsigned char> block((size_t)(3 * w * rows_per_block));
+    int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
+    bool usual = rs == 16 && gs == 8 && bs == 0;
+    for (int y = 0; y < h; y += rows_per_block) {
+        int rows = h - y < rows_per_block ? h - y : rows_per_block;
+        if (!take(&s, block.data(), 3L * w * rows)) {
+            destroy_bitmap(b);
+            return nullptr;
+        }
+        const unsigned char *p = block.data();
+        for (int r = 0; r < rows; r++, p += 3 * w) {
+            uint32_t *row = (uint32_t *)b->line[y + r];
+            // Fixed shifts for the layout nearly every display has let the compiler unroll the loop.
+            if (usual)
+                for (int x = 0; x < w; x++)
+                    row[x] = (uint32_t)p[3 * x] << 16 | (uint32_t)p[3 * x + 1] << 8 | p[3 * x + 2];
+            else
+                for (int x = 0; x < w; x++)
+                    row[x] = (uint32_t)p[3 * x] << rs | (uint32_t)p[3 * x + 1] << gs | (uint32_t)p[3 * x + 2] << bs;
+        }
+    }
+    if (!close_source(&s)) {
+        destroy_bitmap(b);
+        return nullptr;
+    }
+    return b;
+}
+
+static void *read_sample(PACKFILE *f, long size)
+{
+    ObjectSource s;
+    open_source(&s, f, size);
+    unsigned char head[8];
+    if (!take(&s, head, 8))
+        return library_read_rest(1, &s, head, 0);
+    int bits = word_at(head);
+    int freq = head[2] << 8 | head[3];
+    long length = (long)(int32_t)((uint32_t)head[4] << 24 | (uint32_t)head[5] << 16 | (uint32_t)head[6] << 8 | head[7]);
+    if (bits != 16 || length <= 0 || size != 8 + 2 * length)
+        return library_read_rest(1, &s, head, 8);
+    SAMPLE *sample = create_sample(16, FALSE, freq, (int)length);
+    if (!sample)
+        return nullptr;
+    // Stored low byte first, as this machine keeps them.
+    if (!take(&s, sample->data, 2 * length) || !close_source(&s)) {
+        destroy_sample(sample);
+        return nullptr;
+    }
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    uint16_t *v = (uint16_t *)sample->data;
+    for (long i = 0; i < length; i++)
+        v[i] = (uint16_t)(v[i] << 8 | v[i] >> 8);
+#endif
+    return sample;
+}
+
+void use_fast_datafile_readers(bool on)
+{
+    for (LibraryReader &r : library_readers) {
+        if (!r.load) {
+            for (int i = 0; i < MAX_DATAFILE_TYPES; i++)
+                if (_datafile_type[i].type == r.type) {
+                    r.load = _datafile_type[i].load;
+                    r.destroy = _datafile_type[i].destroy;
+                }
+        }
+        if (!r.load)
+            return;
+    }
+    register_datafile_object(DAT_BITMAP, on ? read_bitmap : library_readers[0].load, library_readers[0].destroy);
+    register_datafile_object(DAT_SAMPLE, on ? read_sample : library_readers[1].load, library_readers[1].destroy);
+}
