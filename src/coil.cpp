@@ -40,9 +40,17 @@ static void key_changed(int)
 }
 END_OF_FUNCTION(key_changed)
 
+// On X11 the library simulates the retrace with a count that its timer thread advances
+// only when it wakes, which with no timer due is every 27 ms, so vsync() waited 27 ms each
+// frame, polling all the while. A timer at the simulated retrace rate keeps the count
+// moving, so a frame waits for one simulated retrace, as on a real screen.
+static void retrace_pace() {}
+END_OF_FUNCTION(retrace_pace)
+
 static void install_period(long period)
 {
     install_int_ex(tick_and_wake, period);
+    install_int_ex(retrace_pace, BPS_TO_TIMER(70));
 }
 
 // Nothing the loops react to goes without a post, so this only bounds the sleep in case.
