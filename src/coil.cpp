@@ -84,6 +84,9 @@ static void fail(const char *what, const char *detail)
 
 int main()
 {
+    // The game reads held keys, never typed text, so the X input method's table of compose
+    // sequences is of no use; parsing it took a third of the start-up.
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (allegro_init() != 0)
         fail("cannot start: no display could be reached", allegro_error);
     sem_init(&wake_up, 0, 0);
