@@ -3,12 +3,14 @@
 
 # start_xvfb WORK_DIR: starts Xvfb on a display it picks itself, and sets DISPLAY and
 # xvfb_pid once the server accepts clients. Xvfb writes the number to fd 3 only when it
-# is ready, which avoids the signal handshake that xvfb-run can miss under load.
+# is ready, which avoids the signal handshake that xvfb-run can miss under load. A desktop
+# always has clients, so unlike a bare Xvfb it never resets when a game leaves: -noreset
+# keeps each start of the game from waiting on the server's reset after the last.
 start_xvfb()
 {
     local work=$1 i
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for i in $(seq 100); do
         [ -s "$work/display" ] && break
