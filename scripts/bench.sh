@@ -49,16 +49,18 @@ start_x
 quiet_alsa=$(silent_alsa)
 mkdir -p "$work/home"
 
-# launch LOG [WRAPPER...]: starts the game with the frame clock; prints nothing, sets game_pid.
+# launch LOG [WRAPPER...]: starts the game with the frame clock in a fresh copy of the play
+# folder; prints nothing, sets game_pid, and writes the wall-clock time just before the
+# game's exec to LOG.start, so that copying the folder is not counted as start-up.
 launch()
 {
     local log=$1
     shift
     PLAY="$work/play"
-    rm -rf "$PLAY" "$log"
+    rm -rf "$PLAY" "$log" "$log.start"
     cp -r "$COIL_PLAY_DIR" "$PLAY"
-    (cd "$PLAY" && exec env HOME="$work/home" ALSA_CONFIG_PATH="$quiet_alsa" LD_PRELOAD="$shim" \
-        COIL_FRAME_LOG="$log" "$@" "$COIL") >"$work/coil.log" 2>&1 &
+    (cd "$PLAY" && date +%s%N >"$log.start" && exec env HOME="$work/home" ALSA_CONFIG_PATH="$quiet_alsa" \
+        LD_PRELOAD="$shim" COIL_FRAME_LOG="$log" "$@" "$COIL") >"$work/coil.log" 2>&1 &
     game_pid=$!
 }
 
@@ -88,11 +90,10 @@ echo "headless runner, start to end after its first frame: median $(printf '%s\n
 firsts=()
 for run in 1 2 3 4 5; do
     log="$work/first-frame-$run.log"
-    t0=$(date +%s%N)
     launch "$log"
     for i in $(seq 500); do [ -s "$log" ] && break; sleep 0.01; done
     [ -s "$log" ] || fail "no frame was presented within 5 s of the start"
-    firsts+=($((($(head -n1 "$log") - t0) / 1000000)))
+    firsts+=($((($(head -n1 "$log") - $(cat "$log.start")) / 1000000)))
     stop_process "$game_pid"
     game_pid=""
 done
