@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
 #include "game/counters.h"
@@ -66,4 +67,36 @@ TEST(RandomGame, AMillionTicksKeepEveryDrawnCellOnTheBoard)
     back_buffer = saved_back;
     screen = saved_screen;
     host.trace = saved_trace;
+}
+
+TEST(RandomGame, PartialRedrawsOfTheBoardGiveWholeFrames)
+{
+    start_game_in_process();
+    void (*saved_trace)(const char *) = host.trace;
+    host.trace = no_trace;
+    check_backdrop_restores(true);
+    static const int KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_A, KEY_ENTER};
+    uint32_t state = 88172645u;
+    long names = 0;
+    for (long t = 0; t < 5000; t++) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        if (state % 6 == 0) {
+            for (int k : KEYS)
+                key[k] = 0;
+            key[KEYS[(state >> 4) % 4]] = 1;
+            if ((state >> 8) % 4 == 0)
+                key[KEYS[(state >> 12) % 6]] = 1;
+        }
+        int was_entering = entering_name;
+        run_game_tick();
+        names += was_entering && !entering_name;
+    }
+    BackdropCheck check = backdrop_check();
+    check_backdrop_restores(false);
+    host.trace = saved_trace;
+    for (int k = 0; k < KEY_MAX; k++)
+        key[k] = 0;
+    EXPECT_GT(names, 0);
+    EXPECT_GT(check.checked, 4900);
+    EXPECT_EQ(check.failed, 0);
 }

@@ -73,6 +73,7 @@ void start_game_in_process()
     clear_bitmap(screen);
     clear_bitmap(back_buffer);
     clear_bitmap(wipe_buffer);
+    forget_backdrop();
     reset_settings();
     tick_counter.store(0);
     clear_trace();
@@ -107,7 +108,7 @@ RunResult run_headless(const std::string &dir, const std::string &script)
         std::ofstream s(script_path);
         s << script;
     }
-    std::string command = "cd '" + dir + "' && exec '" COIL_HEADLESS "' < '" + script_path + "' > '" +
+    std::string command = "cd '" + dir + "' && COIL_CHECK_BACKDROP=1 exec '" COIL_HEADLESS "' < '" + script_path + "' > '" +
                           out_path + "' 2> '" + err_path + "'";
     int raw = system(command.c_str());
     RunResult result;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/startup.h"
@@ -25,6 +26,11 @@ static void print_trace(const char *line)
 static void finish(int status)
 {
     fflush(stdout);
+    if (backdrop_check().failed > 0) {
+        fprintf(stderr, "coil-headless: %d of %d partial redraws of a full-screen picture did not give the whole picture\n",
+                backdrop_check().failed, backdrop_check().checked);
+        exit(3);
+    }
     exit(status);
 }
 
@@ -93,6 +99,7 @@ int main(int argc, char **argv)
     host.install_period = record_period;
     host.wait = read_script;
     host.trace = print_trace;
+    check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);
     const char *why = start_game();
     if (why) {
         fprintf(stderr, "coil: %s\n", why);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/clock.h"
 #include "core/datacheck.h"
@@ -85,14 +86,100 @@ const char *load_assets()
     return nullptr;
 }
 
+// back_buffer is never cleared between frames and nearly every frame starts with the same
+// full-screen picture as the one before, so that picture is copied again only where
+// something was drawn over it since: the same pixels for a small part of the copying.
+struct DrawnArea {
+    int x, y, w, h;
+};
+
+static const int MAX_DRAWN_AREAS = 1024;
+
+static struct {
+    BITMAP *target;    // the back_buffer described, or null when its contents are unknown
+    BITMAP *picture;   // the full-screen picture it holds under the areas
+    int area_count;    // MAX_DRAWN_AREAS + 1 once too many to keep
+    DrawnArea areas[MAX_DRAWN_AREAS];
+} backdrop;
+
+static bool checking_backdrop = false;
+static BackdropCheck backdrop_checked;
+
+void forget_backdrop()
+{
+    backdrop.target = nullptr;
+}
+
+void check_backdrop_restores(bool on)
+{
+    checking_backdrop = on;
+    backdrop_checked = {0, 0};
+}
+
+BackdropCheck backdrop_check()
+{
+    return backdrop_checked;
+}
+
+static bool holds_picture(BITMAP *picture, int x, int y)
+{
+    if (x == 0 && y == 0 && bitmap_color_depth(back_buffer) == 32 && bitmap_color_depth(picture) == 32 &&
+        is_memory_bitmap(back_buffer) && is_memory_bitmap(picture)) {
+        for (int row = 0; row < back_buffer->h; row++)
+            if (memcmp(back_buffer->line[row], picture->line[row], 4 * (size_t)back_buffer->w) != 0)
+                return false;
+        return true;
+    }
+    for (int row = 0; row < back_buffer->h; row++)
+        for (int col = 0; col < back_buffer->w; col++)
+            if (getpixel(back_buffer, col, row) != getpixel(picture, col - x, row - y))
+                return false;
+    return true;
+}
+
+static void draw_backdrop(BITMAP *picture, int x, int y)
+{
+    bool known = backdrop.target == back_buffer && backdrop.picture == picture && backdrop.area_count <= MAX_DRAWN_AREAS;
+    if (known) {
+        for (int i = 0; i < backdrop.area_count; i++) {
+            const DrawnArea &a = backdrop.areas[i];
+            blit(picture, back_buffer, a.x - x, a.y - y, a.x, a.y, a.w, a.h);
+        }
+        if (checking_backdrop) {
+            backdrop_checked.checked++;
+            backdrop_checked.failed += !holds_picture(picture, x, y);
+        }
+    } else {
+        blit(picture, back_buffer, 0, 0, x, y, picture->w, picture->h);
+    }
+    backdrop.target = back_buffer;
+    backdrop.picture = picture;
+    backdrop.area_count = 0;
+}
+
+static void note_drawn(int x, int y, int w, int h)
+{
+    if (backdrop.target != back_buffer || backdrop.area_count > MAX_DRAWN_AREAS)
+        return;
+    if (backdrop.area_count == MAX_DRAWN_AREAS)
+        backdrop.area_count++;
+    else
+        backdrop.areas[backdrop.area_count++] = {x, y, w, h};
+}
+
 void draw_object(AssetFile file, int index, int x, int y)
 {
     trace_event("draw %s %d %d %d", ASSET_CATALOGUE[file].trace_name, index, x, y);
     BITMAP *picture = (BITMAP *)(*HANDLES[file])[index].dat;
+    if (opaque[file][index] && x <= 0 && y <= 0 && x + picture->w >= back_buffer->w && y + picture->h >= back_buffer->h) {
+        draw_backdrop(picture, x, y);
+        return;
+    }
     if (opaque[file][index])
         blit(picture, back_buffer, 0, 0, x, y, picture->w, picture->h);
     else
         draw_sprite(back_buffer, picture, x, y);
+    note_drawn(x, y, picture->w, picture->h);
 }
 
 void start_sample(int sound, int volume, int pan, int frequency, int loop)

@@ -16,6 +16,7 @@ const char *start_game()
     clear_bitmap(back_buffer);
     wipe_buffer = create_bitmap(640, 480);
     clear_bitmap(wipe_buffer);
+    forget_backdrop();
     const char *why = load_assets();
     if (why)
         return why;

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
 
@@ -23,6 +24,7 @@ void wipe_screen()
             clear_bitmap(back_buffer);
             if (wipe_width > 0)
                 blit(wipe_buffer, back_buffer, 0, 0, 0, 0, wipe_width, 480);
+            forget_backdrop();
             tick_counter.fetch_sub(1);
         } else if (wipe_width < 1) {
             return;
