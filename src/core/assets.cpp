@@ -36,13 +36,19 @@ static bool opaque[ASSET_FILE_COUNT][64];
 static bool has_no_mask_pixel(BITMAP *b)
 {
     int mask = bitmap_mask_color(b);
-    bool direct = is_memory_bitmap(b) && bitmap_color_depth(b) == 32;
-    for (int y = 0; y < b->h; y++) {
-        const uint32_t *row = (const uint32_t *)b->line[y];
-        for (int x = 0; x < b->w; x++)
-            if ((direct ? (int)row[x] : getpixel(b, x, y)) == mask)
-                return false;
+    if (is_memory_bitmap(b) && bitmap_color_depth(b) == 32) {
+        for (int y = 0; y < b->h; y++) {
+            const uint32_t *row = (const uint32_t *)b->line[y];
+            for (int x = 0; x < b->w; x++)
+                if (row[x] == (uint32_t)mask)
+                    return false;
+        }
+        return true;
     }
+    for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++)
+            if (getpixel(b, x, y) == mask)
+                return false;
     return true;
 }
 
