@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -180,6 +181,19 @@ static void *library_read_rest(int which, ObjectSource *s, const unsigned char *
     return library_read(which, bytes);
 }
 
+// A fresh picture's pages otherwise arrive one fault at a time as it is filled; asking
+// for them in one call saves a few milliseconds of start-up. Kernels without it refuse.
+static void prefault(const void *from, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    uintptr_t start = (uintptr_t)from & ~(uintptr_t)4095;
+    uintptr_t end = ((uintptr_t)from + bytes + 4095) & ~(uintptr_t)4095;
+    madvise((void *)start, end - start, MADV_POPULATE_WRITE);
+#else
+    (void)from, (void)bytes;
+#endif
+}
+
 static int word_at(const unsigned char *b)
 {
     return (int16_t)(b[0] << 8 | b[1]);
@@ -198,6 +212,7 @@ static void *read_bitmap(PACKFILE *f, long size)
     BITMAP *b = create_bitmap_ex(32, w, h);
     if (!b)
         return nullptr;
+    prefault(b->line[0], (size_t)(b->line[h - 1] - b->line[0]) + 4 * (size_t)w);
     int rows_per_block = 65536 / (3 * w) + 1;
     std::vector<unsigned char> block((size_t)(3 * w * rows_per_block));
     int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
@@ -242,6 +257,7 @@ static void *read_sample(PACKFILE *f, long size)
     SAMPLE *sample = create_sample(16, FALSE, freq, (int)length);
     if (!sample)
         return nullptr;
+    prefault(sample->data, 2 * (size_t)length);
     // Stored low byte first, as this machine keeps them.
     if (!take(&s, sample->data, 2 * length) || !close_source(&s)) {
         destroy_sample(sample);
