@@ -22,6 +22,23 @@ static bool on_grid(int x, int y)
 
 static void no_trace(const char *) {}
 
+static const int KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_A, KEY_K, KEY_BACKSPACE, KEY_ENTER};
+
+// Keys change now and then, as a player's would: one arrow, sometimes more keys.
+static void press_random_keys(uint32_t *state)
+{
+    uint32_t s = *state;
+    s ^= s << 13, s ^= s >> 17, s ^= s << 5;
+    *state = s;
+    if (s % 6 == 0) {
+        for (int k : KEYS)
+            key[k] = 0;
+        key[KEYS[(s >> 4) % 4]] = 1;
+        if ((s >> 8) % 4 == 0)
+            key[KEYS[(s >> 12) % 8]] = 1;
+    }
+}
+
 TEST(RandomGame, AMillionTicksKeepEveryDrawnCellOnTheBoard)
 {
     start_game_in_process();
@@ -32,19 +49,10 @@ TEST(RandomGame, AMillionTicksKeepEveryDrawnCellOnTheBoard)
     void (*saved_trace)(const char *) = host.trace;
     host.trace = no_trace;
 
-    static const int KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_A, KEY_K, KEY_BACKSPACE, KEY_ENTER};
     uint32_t state = 2463534242u;
     long crashes = 0, names = 0, longest = 0;
     for (long t = 0; t < 1000000; t++) {
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        // Keys change now and then, as a player's would: one arrow, sometimes more keys.
-        if (state % 6 == 0) {
-            for (int k : KEYS)
-                key[k] = 0;
-            key[KEYS[(state >> 4) % 4]] = 1;
-            if ((state >> 8) % 4 == 0)
-                key[KEYS[(state >> 12) % 8]] = 1;
-        }
+        press_random_keys(&state);
         int was_entering = entering_name;
         run_game_tick();
         crashes += snake.length == 4 && snake.head_x == 294 && snake.head_y == 214;
@@ -75,18 +83,10 @@ TEST(RandomGame, PartialRedrawsOfTheBoardGiveWholeFrames)
     void (*saved_trace)(const char *) = host.trace;
     host.trace = no_trace;
     check_backdrop_restores(true);
-    static const int KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_A, KEY_ENTER};
     uint32_t state = 88172645u;
     long names = 0;
     for (long t = 0; t < 5000; t++) {
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        if (state % 6 == 0) {
-            for (int k : KEYS)
-                key[k] = 0;
-            key[KEYS[(state >> 4) % 4]] = 1;
-            if ((state >> 8) % 4 == 0)
-                key[KEYS[(state >> 12) % 6]] = 1;
-        }
+        press_random_keys(&state);
         int was_entering = entering_name;
         run_game_tick();
         names += was_entering && !entering_name;

@@ -226,7 +226,7 @@ static void *read_bitmap(PACKFILE *f, long size)
         const unsigned char *p = block.data();
         for (int r = 0; r < rows; r++, p += 3 * w) {
             uint32_t *row = (uint32_t *)b->line[y + r];
-            // Fixed shifts for the layout nearly every display has let the compiler unroll the loop.
+            // The layout nearly every display has is done with fixed shifts, far cheaper than shifts by a variable.
             if (usual)
                 for (int x = 0; x < w; x++)
                     row[x] = (uint32_t)p[3 * x] << 16 | (uint32_t)p[3 * x + 1] << 8 | p[3 * x + 2];
