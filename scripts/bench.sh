@@ -59,8 +59,9 @@ launch()
     PLAY="$work/play"
     rm -rf "$PLAY" "$log" "$log.start"
     cp -r "$COIL_PLAY_DIR" "$PLAY"
-    (cd "$PLAY" && date +%s%N >"$log.start" && exec env HOME="$work/home" ALSA_CONFIG_PATH="$quiet_alsa" \
-        LD_PRELOAD="$shim" COIL_FRAME_LOG="$log" "$@" "$COIL") >"$work/coil.log" 2>&1 &
+    # The clock is read by the shell itself right before the exec, with nothing in between.
+    (cd "$PLAY" && export HOME="$work/home" ALSA_CONFIG_PATH="$quiet_alsa" LD_PRELOAD="$shim" COIL_FRAME_LOG="$log" &&
+        echo "${EPOCHREALTIME//[!0-9]/}000" >"$log.start" && exec "$@" "$COIL") >"$work/coil.log" 2>&1 &
     game_pid=$!
 }
 
