@@ -149,6 +149,15 @@ static std::string copied_play_dir()
     return dir;
 }
 
+// The same bytes for the same seed on every run.
+static std::vector<unsigned char> noise(size_t size, uint32_t seed)
+{
+    std::vector<unsigned char> r(size);
+    for (unsigned char &b : r)
+        b = (seed = seed * 1103515245 + 12345) >> 24;
+    return r;
+}
+
 TEST(DatafileCheck, DamagedDatafilesStopStartUpWithOneLine)
 {
     struct Damage {
@@ -164,20 +173,10 @@ TEST(DatafileCheck, DamagedDatafilesStopStartUpWithOneLine)
          [](const std::vector<unsigned char> &g) { return std::vector<unsigned char>(g.begin(), g.begin() + g.size() / 2); }},
         {"cut one byte short", FILE_LETTERS,
          [](const std::vector<unsigned char> &g) { return std::vector<unsigned char>(g.begin(), g.end() - 1); }},
-        {"random bytes", FILE_DIGITS,
-         [](const std::vector<unsigned char> &g) {
-             std::vector<unsigned char> r(g.size());
-             uint32_t s = 12345;
-             for (unsigned char &b : r)
-                 b = (s = s * 1103515245 + 12345) >> 24;
-             return r;
-         }},
+        {"random bytes", FILE_DIGITS, [](const std::vector<unsigned char> &g) { return noise(g.size(), 12345); }},
         {"random bytes after the magic", FILE_DIGITS,
          [](const std::vector<unsigned char> &g) {
-             std::vector<unsigned char> r(g.size());
-             uint32_t s = 777;
-             for (unsigned char &b : r)
-                 b = (s = s * 1103515245 + 12345) >> 24;
+             std::vector<unsigned char> r = noise(g.size(), 777);
              r[0] = 's', r[1] = 'l', r[2] = 'h', r[3] = '!';
              return r;
          }},
