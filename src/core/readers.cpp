@@ -194,6 +194,13 @@ static void prefault(const void *from, size_t bytes)
 #endif
 }
 
+// Starts on an object and takes its fixed header; false when the object is shorter than that.
+static bool open_object(ObjectSource *s, PACKFILE *f, long size, unsigned char *head, long head_size)
+{
+    open_source(s, f, size);
+    return take(s, head, head_size);
+}
+
 static int word_at(const unsigned char *b)
 {
     return (int16_t)(b[0] << 8 | b[1]);
@@ -202,9 +209,8 @@ static int word_at(const unsigned char *b)
 static void *read_bitmap(PACKFILE *f, long size)
 {
     ObjectSource s;
-    open_source(&s, f, size);
     unsigned char head[6];
-    if (!take(&s, head, 6))
+    if (!open_object(&s, f, size, head, 6))
         return library_read_rest(0, &s, head, 0);
     int bits = word_at(head), w = word_at(head + 2), h = word_at(head + 4);
     if (bits != 32 || w <= 0 || h <= 0 || size != 6 + 3L * w * h || _color_load_depth(32, FALSE) != 32)
@@ -245,9 +251,8 @@ static void *read_bitmap(PACKFILE *f, long size)
 static void *read_sample(PACKFILE *f, long size)
 {
     ObjectSource s;
-    open_source(&s, f, size);
     unsigned char head[8];
-    if (!take(&s, head, 8))
+    if (!open_object(&s, f, size, head, 8))
         return library_read_rest(1, &s, head, 0);
     int bits = word_at(head);
     int freq = head[2] << 8 | head[3];
