@@ -254,11 +254,9 @@ TEST(DatafileReaders, GiveTheLibrarysObjects)
     if (!system_driver)
         install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(32);
-    for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE)
-        expect_readers_agree(std::string(COIL_PLAY_DIR) + "/" + entry.file_name);
-
-    // Kinds the game's own files never hold go through the library's reader.
-    std::vector<unsigned char> bytes = {'s', 'l', 'h', '.', 'A', 'L', 'L', '.', 0, 0, 0, 5};
+    // Kinds the game's own files never hold go through the library's reader; the 32-bit
+    // picture, seven pixels wide, ends its rows off the quick conversion's four-pixel step.
+    std::vector<unsigned char> bytes = {'s', 'l', 'h', '.', 'A', 'L', 'L', '.', 0, 0, 0, 6};
     auto put = [&](long v, int n) {
         for (int shift = 8 * (n - 1); shift >= 0; shift -= 8)
             bytes.push_back((v >> shift) & 0xFF);
@@ -270,6 +268,7 @@ TEST(DatafileReaders, GiveTheLibrarysObjects)
         for (long k = 0; k < data; k++)
             bytes.push_back((unsigned char)(k * 37 + 11));
     };
+    object(DAT_BITMAP, 32, 7, 3, 3);
     object(DAT_BITMAP, 24, 3, 2, 3);
     object(DAT_BITMAP, -32, 2, 3, 4);
     object(DAT_BITMAP, 16, 2, 2, 2);
@@ -277,7 +276,6 @@ TEST(DatafileReaders, GiveTheLibrarysObjects)
     object(DAT_SAMPLE, -16, 22050, 4, 4);
     std::string path = ::testing::TempDir() + "coil-other-kinds.dat";
     write_bytes(path, bytes);
-    expect_readers_agree(path);
 
     // A packed file is read through the packfile, not straight from the file.
     std::string packed = ::testing::TempDir() + "coil-packed.dat";
@@ -292,6 +290,16 @@ TEST(DatafileReaders, GiveTheLibrarysObjects)
         pack_fwrite(body.data() + 4, (long)n - 4, out);   // the library writes its own magic
         pack_fclose(out);
         expect_readers_agree(packed);
+    }
+
+    // Pixels come in the layout of the display: nearly always red at bit 16, which has a
+    // conversion of its own, and here without a display whatever the library chose.
+    const int layouts[2][3] = {{16, 8, 0}, {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32}};
+    for (const auto &layout : layouts) {
+        _rgb_r_shift_32 = layout[0], _rgb_g_shift_32 = layout[1], _rgb_b_shift_32 = layout[2];
+        for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE)
+            expect_readers_agree(std::string(COIL_PLAY_DIR) + "/" + entry.file_name);
+        expect_readers_agree(path);
     }
     unlink(path.c_str());
     unlink(packed.c_str());

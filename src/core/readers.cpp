@@ -12,6 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 struct LibraryReader {
     int type;
     void *(*load)(PACKFILE *f, long size);
@@ -181,8 +185,8 @@ static void *library_read_rest(int which, ObjectSource *s, const unsigned char *
     return library_read(which, bytes);
 }
 
-// A fresh picture's pages otherwise arrive one fault at a time as it is filled; asking
-// for them in one call saves a few milliseconds of start-up. Kernels without it refuse.
+// Fresh memory otherwise arrives one page fault at a time as it is filled; asking for it
+// in one call saves a few milliseconds of start-up. Kernels without it refuse.
 static void prefault(const void *from, size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
@@ -192,6 +196,53 @@ static void prefault(const void *from, size_t bytes)
 #else
     (void)from, (void)bytes;
 #endif
+}
+
+void prefault_bitmap(BITMAP *b)
+{
+    if (b && is_memory_bitmap(b) && b->h > 0)
+        prefault(b->line[0], (size_t)(b->line[b->h - 1] - b->line[0]) + (size_t)b->w * BYTES_PER_PIXEL(bitmap_color_depth(b)));
+}
+
+// Pictures are stored red, green, blue a pixel; the layout nearly every display has wants
+// them as 0x00RRGGBB, which fixed shifts give far cheaper than shifts by a variable.
+static void rgb_to_usual_pixels(const unsigned char *p, uint32_t *row, int w, int from)
+{
+    for (int x = from; x < w; x++)
+        row[x] = (uint32_t)p[3 * x] << 16 | (uint32_t)p[3 * x + 1] << 8 | p[3 * x + 2];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// One byte shuffle turns four stored pixels into four pixels of the usual layout, in a
+// third of the time the loop above takes.
+__attribute__((target("ssse3"))) static void rgb_to_usual_pixels_ssse3(const unsigned char *p, uint32_t *row, int w)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    int x = 0;
+    // Each load takes sixteen bytes for the twelve it uses, so it stops short of the row's end.
+    for (; 3 * x + 16 <= 3 * w; x += 4) {
+        __m128i in = _mm_loadu_si128((const __m128i *)(p + 3 * x));
+        _mm_storeu_si128((__m128i *)(row + x), _mm_shuffle_epi8(in, order));
+    }
+    rgb_to_usual_pixels(p, row, w, x);
+}
+
+static bool has_ssse3()
+{
+    __builtin_cpu_init();   // this runs among the static initialisers, perhaps before the library's own
+    return __builtin_cpu_supports("ssse3");
+}
+
+static const bool HAS_SSSE3 = has_ssse3();
+#endif
+
+static void rgb_row_to_usual_pixels(const unsigned char *p, uint32_t *row, int w)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (HAS_SSSE3)
+        return rgb_to_usual_pixels_ssse3(p, row, w);
+#endif
+    rgb_to_usual_pixels(p, row, w, 0);
 }
 
 // Starts on an object and takes its fixed header; false when the object is shorter than that.
@@ -218,7 +269,7 @@ static void *read_bitmap(PACKFILE *f, long size)
     BITMAP *b = create_bitmap_ex(32, w, h);
     if (!b)
         return nullptr;
-    prefault(b->line[0], (size_t)(b->line[h - 1] - b->line[0]) + 4 * (size_t)w);
+    prefault_bitmap(b);
     int rows_per_block = 65536 / (3 * w) + 1;
     std::vector<unsigned char> block((size_t)(3 * w * rows_per_block));
     int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
@@ -232,10 +283,8 @@ static void *read_bitmap(PACKFILE *f, long size)
         const unsigned char *p = block.data();
         for (int r = 0; r < rows; r++, p += 3 * w) {
             uint32_t *row = (uint32_t *)b->line[y + r];
-            // The layout nearly every display has is done with fixed shifts, far cheaper than shifts by a variable.
             if (usual)
-                for (int x = 0; x < w; x++)
-                    row[x] = (uint32_t)p[3 * x] << 16 | (uint32_t)p[3 * x + 1] << 8 | p[3 * x + 2];
+                rgb_row_to_usual_pixels(p, row, w);
             else
                 for (int x = 0; x < w; x++)
                     row[x] = (uint32_t)p[3 * x] << rs | (uint32_t)p[3 * x + 1] << gs | (uint32_t)p[3 * x + 2] << bs;
