@@ -2,6 +2,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/glyphs.h"
@@ -142,4 +144,37 @@ TEST_F(Core, EffectsSoundOnlyWhileEffectsAreOn)
     stop_music();
     EXPECT_EQ(trace_lines, (std::vector<std::string>{"sound 2 255 128 1000 0", "sound 1 150 128 1000 0",
                                                      "stop 0"}));
+}
+
+// Pictures found to have no transparent pixel are copied whole instead of drawn with
+// draw_sprite; over any background, whole or cut at the edges, the pixels must be the same.
+TEST_F(Core, EveryPictureDrawsAsDrawSpriteWould)
+{
+    DATAFILE *const files[ASSET_FILE_COUNT] = {game_sprites, digit_glyphs, menu_images, letter_glyphs, sounds};
+    BITMAP *expected = create_bitmap(back_buffer->w, back_buffer->h);
+    BITMAP *background = create_bitmap(back_buffer->w, back_buffer->h);
+    for (int y = 0; y < background->h; y++)
+        for (int x = 0; x < background->w; x++)
+            putpixel(background, x, y, makecol(x * 7 & 255, y * 5 & 255, (x ^ y) & 255));
+    const int places[][2] = {{0, 0}, {-5, 7}, {203, 301}};
+    for (int f = 0; f < ASSET_FILE_COUNT; f++) {
+        if (ASSET_CATALOGUE[f].kind != DAT_BITMAP)
+            continue;
+        for (int i = 0; i < ASSET_CATALOGUE[f].object_count; i++) {
+            BITMAP *picture = (BITMAP *)files[f][i].dat;
+            for (const auto &at : places) {
+                blit(background, back_buffer, 0, 0, 0, 0, background->w, background->h);
+                blit(background, expected, 0, 0, 0, 0, background->w, background->h);
+                draw_sprite(expected, picture, at[0], at[1]);
+                forget_backdrop();
+                draw_object((AssetFile)f, i, at[0], at[1]);
+                int differing = 0;
+                for (int y = 0; y < back_buffer->h; y++)
+                    differing += memcmp(back_buffer->line[y], expected->line[y], 4 * back_buffer->w) != 0;
+                EXPECT_EQ(differing, 0) << ASSET_CATALOGUE[f].file_name << " object " << i << " at " << at[0] << "," << at[1];
+            }
+        }
+    }
+    destroy_bitmap(expected);
+    destroy_bitmap(background);
 }

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/clock.h"
 #include "core/datacheck.h"
 #include "core/host.h"
@@ -33,16 +37,29 @@ static DATAFILE **const HANDLES[ASSET_FILE_COUNT] = {
 // than draw_sprite's test of every pixel; the full-screen backgrounds are such pictures.
 static bool opaque[ASSET_FILE_COUNT][64];
 
+// Start-up scans every pixel of every picture, so the scan takes four pixels at a time.
+static bool row_has_pixel(const uint32_t *row, int w, uint32_t pixel)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi32((int)pixel);
+    for (; x + 4 <= w; x += 4)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i *)(row + x)), wanted)))
+            return true;
+#endif
+    for (; x < w; x++)
+        if (row[x] == pixel)
+            return true;
+    return false;
+}
+
 static bool has_no_mask_pixel(BITMAP *b)
 {
     int mask = bitmap_mask_color(b);
     if (is_memory_bitmap(b) && bitmap_color_depth(b) == 32) {
-        for (int y = 0; y < b->h; y++) {
-            const uint32_t *row = (const uint32_t *)b->line[y];
-            for (int x = 0; x < b->w; x++)
-                if (row[x] == (uint32_t)mask)
-                    return false;
-        }
+        for (int y = 0; y < b->h; y++)
+            if (row_has_pixel((const uint32_t *)b->line[y], b->w, (uint32_t)mask))
+                return false;
         return true;
     }
     for (int y = 0; y < b->h; y++)
