@@ -5,6 +5,7 @@
 
 #include "core/assets.h"
 #include "core/clock.h"
+#include "core/readers.h"
 #include "core/settings.h"
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
@@ -13,8 +14,10 @@ const char *start_game()
 {
     reset_settings();
     back_buffer = create_bitmap(640, 480);
+    prefault_bitmap(back_buffer);
     clear_bitmap(back_buffer);
     wipe_buffer = create_bitmap(640, 480);
+    prefault_bitmap(wipe_buffer);
     clear_bitmap(wipe_buffer);
     forget_backdrop();
     const char *why = load_assets();
