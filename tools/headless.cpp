@@ -27,7 +27,7 @@ static void finish(int status)
 {
     fflush(stdout);
     if (backdrop_check().failed > 0) {
-        fprintf(stderr, "coil-headless: %d of %d partial redraws of a full-screen picture did not give the whole picture\n",
+        fprintf(stderr, "coil-headless: %d of %d partial redraws or frame copies did not give the whole picture\n",
                 backdrop_check().failed, backdrop_check().checked);
         exit(3);
     }

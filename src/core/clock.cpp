@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "core/assets.h"
 #include "core/host.h"
 
 std::atomic<int> tick_counter{0};
@@ -28,7 +29,7 @@ void present_frame()
 {
     if (host.display_ready)
         vsync();
-    blit(back_buffer, screen, 0, 0, 0, 0, 640, 480);
+    copy_frame_to_screen();
     frames_presented++;
     trace_event("frame %d", frames_presented);
 }
