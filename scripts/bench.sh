@@ -49,16 +49,22 @@ start_x
 quiet_alsa=$(silent_alsa)
 mkdir -p "$work/home"
 
-# launch LOG [WRAPPER...]: starts the game with the frame clock in a fresh copy of the play
-# folder; prints nothing, sets game_pid, and writes the wall-clock time just before the
-# game's exec to LOG.start, so that copying the folder is not counted as start-up.
+# fresh_play: a new copy of the play folder for the next start of the game.
+fresh_play()
+{
+    PLAY="$work/play"
+    rm -rf "$PLAY"
+    cp -r "$COIL_PLAY_DIR" "$PLAY"
+}
+
+# launch LOG [WRAPPER...]: starts the game with the frame clock in the play folder; prints
+# nothing, sets game_pid, and writes the wall-clock time just before the game's exec to
+# LOG.start.
 launch()
 {
     local log=$1
     shift
-    PLAY="$work/play"
-    rm -rf "$PLAY" "$log" "$log.start"
-    cp -r "$COIL_PLAY_DIR" "$PLAY"
+    rm -f "$log" "$log.start"
     # The clock is read by the shell itself right before the exec, with nothing in between.
     (cd "$PLAY" && export HOME="$work/home" ALSA_CONFIG_PATH="$quiet_alsa" LD_PRELOAD="$shim" COIL_FRAME_LOG="$log" &&
         echo "${EPOCHREALTIME//[!0-9]/}000" >"$log.start" && exec "$@" "$COIL") >"$work/coil.log" 2>&1 &
@@ -87,19 +93,35 @@ for run in 1 2 3 4 5; do
 done
 echo "headless runner, start to end after its first frame: median $(printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p) ms (loading the datafiles, most of the start below)"
 
-# Time from start to the first presented frame, over five starts.
-firsts=()
-for run in 1 2 3 4 5; do
-    log="$work/first-frame-$run.log"
+# Time from start to the first presented frame. A player's X server has served many
+# clients before the game, while this Xvfb has just started: its first client pays for
+# the server's own first-use work, so that start is shown apart and not counted. The
+# starts that are counted begin from files at rest, a second after the last one ended,
+# as a player's would, not while the kernel still writes out a fresh copy of the folder.
+first_frame()
+{
+    local log="$work/first-frame-$1.log" i
     launch "$log"
-    for i in $(seq 500); do [ -s "$log" ] && break; sleep 0.01; done
+    # The frame's time is in the log, so nothing here needs to run while the game starts:
+    # a polling loop's processes would take the CPU from the start being measured.
+    sleep 0.5
+    for i in $(seq 45); do [ -s "$log" ] && break; sleep 0.1; done
     [ -s "$log" ] || fail "no frame was presented within 5 s of the start"
-    firsts+=($((($(head -n1 "$log") - $(cat "$log.start")) / 1000000)))
+    echo $((($(head -n1 "$log") - $(cat "$log.start")) / 1000000))
     stop_process "$game_pid"
     game_pid=""
+    sleep 1
+}
+fresh_play
+sync
+sleep 1
+cold=$(first_frame 0)
+firsts=()
+for run in 1 2 3 4 5 6 7 8 9; do
+    firsts+=($(first_frame "$run"))
 done
 sorted=$(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')
-echo "start to first frame: median $(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 3p) ms (runs, sorted: ${sorted% }ms; target 120 ms)"
+echo "start to first frame: median $(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p) ms (nine starts, sorted: ${sorted% }ms; target 120 ms); the server's first client, not counted: $cold ms"
 
 # window NAME RATE: CPU over the first 10 s and presented frames per second over 20 s.
 window()
@@ -156,6 +178,7 @@ runner_snaps options "$opts"
 OPTIONS=("$work"/ref-options/o{1,2,3,4,5,6,7,8,9,10}.png)
 
 session_log="$work/session-frames.log"
+fresh_play
 launch "$session_log" /usr/bin/time -f %M -o "$work/max-rss-kb"
 for i in $(seq 100); do coil_pid=$(pgrep -P "$game_pid" -x coil || true); [ -n "$coil_pid" ] && break; sleep 0.05; done
 [ -n "$coil_pid" ] || fail "the game did not start under /usr/bin/time"
