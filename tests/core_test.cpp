@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/glyphs.h"
 #include "core/host.h"
+#include "core/redraw.h"
 #include "core/settings.h"
 #include "core/wipe.h"
 #include "scores/ranking.h"

@@ -8,6 +8,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/redraw.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"

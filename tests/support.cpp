@@ -14,6 +14,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/redraw.h"
 #include "core/settings.h"
 
 std::vector<std::string> trace_lines;

@@ -9,6 +9,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/redraw.h"
 #include "core/startup.h"
 #include "png.h"
 #include "script.h"

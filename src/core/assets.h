@@ -78,23 +78,6 @@ const char *load_assets();
 // Draws object `index` of datafile `file` into back_buffer with its mask transparent.
 void draw_object(AssetFile file, int index, int x, int y);
 
-// Copies back_buffer to the screen where it changed since the last frame, or whole.
-void copy_frame_to_screen();
-
-// draw_object redraws a full-screen picture only where it was drawn over since the last
-// time, and the screen gets only what changed; whatever else writes to back_buffer or the
-// screen must call this afterwards.
-void forget_backdrop();
-
-// For tests: while on, every partial redraw is compared with the whole picture, and the
-// screen after every partial copy with the whole of back_buffer.
-struct BackdropCheck {
-    int checked;
-    int failed;   // partial redraws or copies that did not give the whole picture
-};
-void check_backdrop_restores(bool on);
-BackdropCheck backdrop_check();
-
 // Starts a sample whatever effects_on says; the music and a few sounds go this way.
 void start_sample(int sound, int volume, int pan, int frequency, int loop);
 void stop_music();

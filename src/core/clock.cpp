@@ -3,8 +3,8 @@
 
 #include <allegro.h>
 
-#include "core/assets.h"
 #include "core/host.h"
+#include "core/redraw.h"
 
 std::atomic<int> tick_counter{0};
 BITMAP *back_buffer = nullptr;

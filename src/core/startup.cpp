@@ -6,6 +6,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/readers.h"
+#include "core/redraw.h"
 #include "core/settings.h"
 #include "game/snake.h"
 #include "scores/hiscore_file.h"

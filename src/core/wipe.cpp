@@ -3,9 +3,9 @@
 
 #include <allegro.h>
 
-#include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/redraw.h"
 
 int wipe_width = 0;
 
