@@ -26,8 +26,34 @@ static void close_button_pressed()
 }
 END_OF_FUNCTION(close_button_pressed)
 
+static long long monotonic_ns()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+static const int RETRACE_RATE = 70;
+static const long long RETRACE_NS = 1000000000LL * BPS_TO_TIMER(RETRACE_RATE) / TIMERS_PER_SECOND;
+
+// The simulated retrace count moves only when the timer thread wakes, so both timers note
+// when they see it move; that moment and the retrace period predict the next move.
+static int retrace_seen = 0;
+static std::atomic<long long> retrace_seen_at{0};
+
+static void note_retrace()
+{
+    int count = retrace_count;
+    if (count != retrace_seen) {
+        retrace_seen = count;
+        retrace_seen_at.store(monotonic_ns());
+    }
+}
+END_OF_FUNCTION(note_retrace)
+
 static void tick_and_wake()
 {
+    note_retrace();
     tick_handler();
     sem_post(&wake_up);
 }
@@ -44,13 +70,36 @@ END_OF_FUNCTION(key_changed)
 // only when it wakes, which with no timer due is every 27 ms, so vsync() waited 27 ms each
 // frame, polling all the while. A timer at the simulated retrace rate keeps the count
 // moving, so a frame waits for one simulated retrace, as on a real screen.
-static void retrace_pace() {}
+static void retrace_pace()
+{
+    note_retrace();
+}
 END_OF_FUNCTION(retrace_pace)
 
 static void install_period(long period)
 {
     install_int_ex(tick_and_wake, period);
-    install_int_ex(retrace_pace, BPS_TO_TIMER(70));
+    install_int_ex(retrace_pace, BPS_TO_TIMER(RETRACE_RATE));
+}
+
+// How long before the predicted retrace vsync() takes over: a few timer-thread latencies.
+static const long long RETRACE_MARGIN_NS = 1500000;
+
+// vsync() polls with rest(1) until the retrace count moves, fourteen wake-ups when a frame
+// is drawn just after a retrace; sleeping through most of that leaves it one or two. A
+// wrong guess only makes vsync() wait for the retrace after, well inside the tick.
+static void sleep_until_near_retrace()
+{
+    long long seen = retrace_seen_at.load();
+    if (!seen)
+        return;
+    long long now = monotonic_ns();
+    long long next = seen + RETRACE_NS * ((now - seen) / RETRACE_NS + 1);
+    long long wake = next - RETRACE_MARGIN_NS;
+    if (wake <= now)
+        return;
+    timespec until = {static_cast<time_t>(wake / 1000000000LL), static_cast<long>(wake % 1000000000LL)};
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
 // Nothing the loops react to goes without a post, so this only bounds the sleep in case.
@@ -104,6 +153,7 @@ int main()
         set_volume(255, 255);
     host.install_period = install_period;
     host.wait = wait_between_ticks;
+    host.near_retrace = sleep_until_near_retrace;
     host.sound_ready = sound;
     host.display_ready = 1;
     const char *why = start_game();

@@ -27,8 +27,10 @@ void set_tick_rate(int rate)
 
 void present_frame()
 {
-    if (host.display_ready)
+    if (host.display_ready) {
+        host.near_retrace();
         vsync();
+    }
     copy_frame_to_screen();
     frames_presented++;
     trace_event("frame %d", frames_presented);

@@ -7,7 +7,7 @@
 static void no_period(long) {}
 static void no_wait() {}
 
-Host host = {no_period, no_wait, nullptr, 0, 0};
+Host host = {no_period, no_wait, no_wait, nullptr, 0, 0};
 
 void idle_wait()
 {

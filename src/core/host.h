@@ -6,6 +6,7 @@
 struct Host {
     void (*install_period)(long period);  // hand a timer period to the clock
     void (*wait)();                       // the idle branch of every screen loop
+    void (*near_retrace)();               // sleeps until shortly before the next retrace
     void (*trace)(const char *line);      // null in the real game
     int sound_ready;                      // play_sample may be called
     int display_ready;                    // vsync() may be called
