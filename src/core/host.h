@@ -1,7 +1,7 @@
 // host.h: what differs between the real machine and the headless runner
 #pragma once
 
-// The real game fills these with the timer, rest() and the sound card; the headless
+// The real game fills these with the timer, its waits and the sound card; the headless
 // runner fills them with its script reader and its trace.
 struct Host {
     void (*install_period)(long period);  // hand a timer period to the clock
