@@ -33,6 +33,11 @@ static long long monotonic_ns()
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
+static timespec monotonic_time(long long ns)
+{
+    return {static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+}
+
 static const int RETRACE_RATE = 70;
 static const long long RETRACE_NS = 1000000000LL * BPS_TO_TIMER(RETRACE_RATE) / TIMERS_PER_SECOND;
 
@@ -98,7 +103,7 @@ static void sleep_until_near_retrace()
     long long wake = next - RETRACE_MARGIN_NS;
     if (wake <= now)
         return;
-    timespec until = {static_cast<time_t>(wake / 1000000000LL), static_cast<long>(wake % 1000000000LL)};
+    timespec until = monotonic_time(wake);
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
@@ -115,13 +120,7 @@ static void wait_between_ticks()
         shut_down();
         exit(0);
     }
-    timespec until;
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_nsec += IDLE_CHECK_NS;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec++;
-        until.tv_nsec -= 1000000000L;
-    }
+    timespec until = monotonic_time(monotonic_ns() + IDLE_CHECK_NS);
     sem_clockwait(&wake_up, CLOCK_MONOTONIC, &until);
 }
 
