@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/redraw.h"

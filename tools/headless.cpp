@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/redraw.h"
