@@ -36,14 +36,11 @@ while read -r mode where; do
             sleep 0.1
         done
         [ "$WIDTH$HEIGHT" = 640480 ] || fail "$mode: the window is ${WIDTH}x$HEIGHT, not 640x480"
-        PICTURE_AT="+$X+$Y"
         # With no window manager, keys reach the window only with the focus or pointer in it.
         # --sync waits for the pointer to move, so it is skipped when the pointer is there already.
         pointer=$(xdotool getmouselocation | cut -d' ' -f1-2)
         [ "$pointer" = "x:$((X + 320)) y:$((Y + 240))" ] || xdotool mousemove --sync $((X + 320)) $((Y + 240))
         xdotool windowfocus --sync "$window"
-    else
-        PICTURE_AT=+192+144
     fi
     wait_for "$mode-$where-menu" "${MENU[0]}"
     if [ "$where" != menu ]; then

@@ -8,10 +8,8 @@ set -euo pipefail
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$E2E_DIR/../x11.sh"
 
-# Where the 640x480 picture sits on the 1024x768 screen: the fullscreen driver centres it.
-PICTURE_AT=+192+144
 game_pid=""
-xvfb_pid=""
+GAME_ARGS=()
 
 fail()
 {
@@ -32,7 +30,7 @@ need_tools()
 cleanup()
 {
     [ -z "$game_pid" ] || stop_process "$game_pid"
-    [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
+    stop_servers
 }
 
 rm -rf "$E2E_WORK"
@@ -40,9 +38,14 @@ mkdir -p "$E2E_WORK"
 need_tools Xvfb xdotool xwd convert compare
 trap cleanup EXIT
 
+# start_x [WIDTHxHEIGHT [WINDOW_MANAGER]]: a private X server, 1024x768 unless told, with
+# the window manager when one is named (openbox or xfwm4). A server started before is
+# stopped first, so a script can try several screens in turn.
 start_x()
 {
-    start_xvfb "$E2E_WORK" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+    stop_servers
+    start_xvfb "$E2E_WORK" "${1:-1024x768}" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+    [ -z "${2:-}" ] || start_wm "$E2E_WORK" "$2" || fail "$2 did not start: $(cat "$E2E_WORK/$2.log")"
 }
 
 # An ALSA configuration whose default device swallows the sound, so no test is heard.
@@ -52,9 +55,10 @@ silent_alsa()
     echo "$E2E_WORK/asound-null.conf"
 }
 
-# start_game ALSA_CONFIG [HOME]: starts the game in a fresh copy of the play folder,
-# without the challenge file, so the run must write it. HOME, when given, is the player's
-# home folder for the run (Allegro reads ~/allegro.cfg); the tests' own is never used.
+# start_game ALSA_CONFIG [HOME]: starts the game, with the options in GAME_ARGS, in a
+# fresh copy of the play folder, without the challenge file, so the run must write it.
+# HOME, when given, is the player's home folder for the run (Allegro reads
+# ~/allegro.cfg); the tests' own is never used.
 start_game()
 {
     PLAY="$E2E_WORK/play"
@@ -66,7 +70,7 @@ start_game()
     # In a sanitized build the slow unwinder lets the suppressions see through the ALSA module.
     local asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     local lsan="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_DIR/lsan.supp"
-    (cd "$PLAY" && HOME="$home" ALSA_CONFIG_PATH="$1" ASAN_OPTIONS="$asan" LSAN_OPTIONS="$lsan" exec "$COIL") \
+    (cd "$PLAY" && HOME="$home" ALSA_CONFIG_PATH="$1" ASAN_OPTIONS="$asan" LSAN_OPTIONS="$lsan" exec "$COIL" "${GAME_ARGS[@]}") \
         >"$E2E_WORK/coil.log" 2>&1 &
     game_pid=$!
 }
@@ -86,15 +90,80 @@ expect_exit_0()
     [ "$status" -eq 0 ] || fail "the game ended with status $status after $1"
 }
 
-# The game's window, the one a window manager puts a close button on.
+# The game's window, the one a window manager puts a close button on: the one shown, or
+# when none is (the library's old full-screen driver showed another), the one named.
 game_window()
 {
     local id i
-    for i in $(seq 50); do
-        id=$(xdotool search --name '^Coil$' 2>/dev/null | head -n1) && [ -n "$id" ] && { echo "$id"; return; }
+    for i in $(seq 100); do
+        id=$({ xdotool search --onlyvisible --name '^Coil$'; xdotool search --name '^Coil$'; } 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && { echo "$id"; return; }
         sleep 0.1
     done
     fail "no window called Coil appeared"
+}
+
+# find_picture: sets SCALE and PICTURE_IN (WINDOW and the picture's place in it, as
+# WxH+X+Y) from the game's window now: the picture is the 640x480 frame at the largest
+# whole scale that fits the window, centred in it. With no window of its own shown (the
+# library's old full-screen driver), the picture is centred on the whole screen.
+find_picture()
+{
+    local window width height from=(-root)
+    window=$(xdotool search --onlyvisible --name '^Coil$' 2>/dev/null | head -n1) || true
+    [ -z "$window" ] || from=(-id "$window")
+    eval "$(xwininfo "${from[@]}" |
+        awk '/^  Width:/ { print "width=" $2 } /^  Height:/ { print "height=" $2 }')"
+    SCALE=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    [ "$SCALE" -ge 1 ] || SCALE=1
+    PICTURE_IN="${window:-root} $((640 * SCALE))x$((480 * SCALE))+$(((width - 640 * SCALE) / 2))+$(((height - 480 * SCALE) / 2))"
+}
+
+# The screen's size, as WIDTHxHEIGHT.
+screen_size()
+{
+    xwininfo -root | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# mode_now: how the game's window is shown now: "fullscreen S" when the window manager
+# shows it full screen over the whole screen, "window S" when it is 640S x 480S inside a
+# frame that lies whole on the screen, otherwise what it is.
+mode_now()
+{
+    local window
+    window=$(xdotool search --onlyvisible --name '^Coil$' 2>/dev/null | head -n1) || true
+    [ -n "$window" ] || { echo "not shown"; return; }
+    find_picture
+    local state frame screen x y width height
+    state=$(xprop -id "$window" _NET_WM_STATE 2>/dev/null || true)
+    frame=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+    screen=$(screen_size)
+    eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { print "x=" $4 } /Absolute upper-left Y:/ { print "y=" $4 }
+        /^  Width:/ { print "width=" $2 } /^  Height:/ { print "height=" $2 }')"
+    local left right top bottom
+    IFS=, read -r left right top bottom <<<"${frame:-0,0,0,0}"
+    if [[ $state == *_NET_WM_STATE_FULLSCREEN* ]]; then
+        [ "${width}x$height+$x+$y" = "$screen+0+0" ] && { echo "fullscreen $SCALE"; return; }
+    elif [ "${width}x$height" = "$((640 * SCALE))x$((480 * SCALE))" ] && [ "$top" -gt 0 ] &&
+        [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
+        [ $((x + width + right)) -le "${screen%x*}" ] && [ $((y + height + bottom)) -le "${screen#*x}" ]; then
+        echo "window $SCALE"
+        return
+    fi
+    echo "${width}x$height+$x+$y, frame ${frame:-none}, ${state:-no state}"
+}
+
+# expect_mode MODE SCALE: waits up to 10 s for the game to be shown as mode_now says
+# "MODE SCALE".
+expect_mode()
+{
+    local i now=""
+    for i in $(seq 50); do
+        now=$(mode_now)
+        [ "$now" = "$1 $2" ] && { find_picture; return; }
+        sleep 0.2
+    done
+    fail "the game was not shown $1 at scale $2 (its window: $now)"
 }
 
 # A whole key press: down long enough for a screen that polls once a tick to see it.
@@ -113,10 +182,35 @@ nudge()
     xdotool keyup "$1"
 }
 
-# shot FILE: the game's picture as the X server shows it now.
+# picture_xwd: the window that holds the picture, as xwd dumps it.
+picture_xwd()
+{
+    local from=(-root)
+    [ "${PICTURE_IN% *}" = root ] || from=(-id "${PICTURE_IN% *}")
+    xwd "${from[@]}" -silent
+}
+
+# shot FILE: the game's picture as the X server shows it now, brought back to 640x480
+# when it is scaled (every pixel is a square block then; scaled_shot keeps them all).
 shot()
 {
-    xwd -root -silent | convert xwd:- -crop "640x480$PICTURE_AT" +repage "$1"
+    find_picture
+    local back=()
+    [ "$SCALE" = 1 ] || back=(-sample 640x480)
+    picture_xwd | convert xwd:- -crop "${PICTURE_IN#* }" +repage "${back[@]}" "$1"
+}
+
+# scaled_shot FILE: the game's picture as the X server shows it now, at its scale.
+scaled_shot()
+{
+    find_picture
+    picture_xwd | convert xwd:- -crop "${PICTURE_IN#* }" +repage "$1"
+}
+
+# screen_shot FILE: the whole screen.
+screen_shot()
+{
+    xwd -root -silent | convert xwd:- "$1"
 }
 
 # differing A B [CROP]: how many pixels differ, within CROP (WxH+X+Y) when given.
