@@ -13,11 +13,11 @@
 #include "core/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
+#include "game/name_entry.h"
+#include "game/ranking.h"
 #include "harness.h"
 #include "scores/challenge.h"
 #include "scores/hiscore_file.h"
-#include "scores/name_entry.h"
-#include "scores/ranking.h"
 #include "screens/table_screen.h"
 
 // A play folder of links to the built datafiles, loaded once, as start-up does.

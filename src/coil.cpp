@@ -10,9 +10,9 @@
 
 #include "core/clock.h"
 #include "core/host.h"
-#include "core/startup.h"
 #include "scores/challenge.h"
 #include "screens/main_menu.h"
+#include "start.h"
 
 static std::atomic<int> close_requested{0};
 

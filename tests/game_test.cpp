@@ -9,8 +9,8 @@
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"
+#include "game/ranking.h"
 #include "game/snake.h"
-#include "scores/ranking.h"
 #include "support.h"
 
 static void release_keys()

@@ -11,8 +11,8 @@
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"
+#include "game/name_entry.h"
 #include "game/snake.h"
-#include "scores/name_entry.h"
 #include "support.h"
 
 static bool on_grid(int x, int y)

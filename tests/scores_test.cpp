@@ -12,11 +12,11 @@
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"
+#include "game/name_entry.h"
+#include "game/ranking.h"
 #include "game/snake.h"
 #include "scores/challenge.h"
 #include "scores/hiscore_file.h"
-#include "scores/name_entry.h"
-#include "scores/ranking.h"
 #include "support.h"
 
 typedef std::vector<unsigned char> Bytes;

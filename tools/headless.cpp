@@ -9,10 +9,10 @@
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/redraw.h"
-#include "core/startup.h"
 #include "png.h"
-#include "script.h"
 #include "screens/main_menu.h"
+#include "script.h"
+#include "start.h"
 
 static FILE *script;
 static int script_line;

@@ -9,9 +9,9 @@
 #include "core/settings.h"
 #include "game/counters.h"
 #include "game/items.h"
+#include "game/name_entry.h"
+#include "game/ranking.h"
 #include "game/snake.h"
-#include "scores/name_entry.h"
-#include "scores/ranking.h"
 
 int entering_name = 0;
 

@@ -1,4 +1,4 @@
-// startup.h: what start-up does once the library, keyboard, display and sound are up
+// start.h: what start-up does once the library, keyboard, display and sound are up
 #pragma once
 
 // Creates the two buffers, loads the datafiles, reads the best score, places the snake

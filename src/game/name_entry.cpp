@@ -1,5 +1,5 @@
 // name_entry.cpp: typing a name for a new high score while the new snake slides on
-#include "scores/name_entry.h"
+#include "game/name_entry.h"
 
 #include <allegro.h>
 
@@ -10,9 +10,9 @@
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"
+#include "game/ranking.h"
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
-#include "scores/ranking.h"
 
 char name_buffer[6];
 int name_length;

@@ -1,5 +1,5 @@
-// startup.cpp: what start-up does once the library, keyboard, display and sound are up
-#include "core/startup.h"
+// start.cpp: what start-up does once the library, keyboard, display and sound are up
+#include "start.h"
 
 #include <allegro.h>
 

@@ -1,14 +1,14 @@
 // ranking.cpp: ranking a finished game and inserting it into the table
-#include "scores/ranking.h"
+#include "game/ranking.h"
 
 #include "core/clock.h"
 #include "core/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"
+#include "game/name_entry.h"
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
-#include "scores/name_entry.h"
 
 int current_total;
 int entry_totals[11];

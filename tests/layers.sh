@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# layers.sh: fails when a source file includes a header from a layer above its own (see docs/architecture.md).
+# Usage: layers.sh SOURCE_DIR
+set -euo pipefail
+top=$(cd "$1" && pwd)
+
+# Lowest first; a folder may include its own headers and those of the folders before it.
+# "." is src/ itself: start.cpp and coil.cpp, which wire the layers together.
+layers=(core scores game screens .)
+
+rank_of() {
+  local i
+  for i in "${!layers[@]}"; do
+    [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
+  done
+  echo -1
+}
+
+failed=0
+complain() {
+  printf '%s\n' "$1"
+  failed=1
+}
+
+for dir in "$top"/src/*/; do
+  name=$(basename "$dir")
+  [ "$(rank_of "$name")" -ge 0 ] || complain "src/$name/ is in no layer: add it to layers.sh and docs/architecture.md"
+done
+
+while IFS= read -r file; do
+  rel=${file#"$top"/src/}
+  case "$rel" in */*) own=${rel%%/*} ;; *) own=. ;; esac
+  own_rank=$(rank_of "$own")
+  while IFS= read -r header; do
+    case "$header" in */*) folder=${header%%/*} ;; *) folder=. ;; esac
+    rank=$(rank_of "$folder")
+    if [ "$rank" -lt 0 ] || [ "$rank" -gt "$own_rank" ]; then
+      complain "src/$rel includes \"$header\", which $own/ may not use: the layers are ${layers[*]}, lowest first"
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find "$top/src" -name '*.cpp' -o -name '*.h' | sort)
+
+exit "$failed"
