@@ -11,15 +11,31 @@
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
 
+static bool buffers_fail = false;
+
+void fail_buffer_allocation(bool on)
+{
+    buffers_fail = on;
+}
+
+// A black 640 x 480 memory bitmap, or null when memory runs out.
+static BITMAP *new_buffer()
+{
+    BITMAP *b = buffers_fail ? nullptr : create_bitmap(640, 480);
+    if (b) {
+        prefault_bitmap(b);
+        clear_bitmap(b);
+    }
+    return b;
+}
+
 const char *start_game()
 {
     reset_settings();
-    back_buffer = create_bitmap(640, 480);
-    prefault_bitmap(back_buffer);
-    clear_bitmap(back_buffer);
-    wipe_buffer = create_bitmap(640, 480);
-    prefault_bitmap(wipe_buffer);
-    clear_bitmap(wipe_buffer);
+    back_buffer = new_buffer();
+    wipe_buffer = new_buffer();
+    if (!back_buffer || !wipe_buffer)
+        return "cannot create the drawing buffers: out of memory";
     forget_backdrop();
     const char *why = load_assets();
     if (why)

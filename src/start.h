@@ -2,8 +2,12 @@
 #pragma once
 
 // Creates the two buffers, loads the datafiles, reads the best score, places the snake
-// and starts the music. Returns null, or a one-line reason when a datafile is unusable.
+// and starts the music. Returns null, or a one-line reason when memory runs out or a
+// datafile is unusable.
 const char *start_game();
+
+// For tests: while on, the buffers fail to allocate as when memory runs out.
+void fail_buffer_allocation(bool on);
 
 // Destroys the buffers and shuts the library down.
 void shut_down();

@@ -1,4 +1,4 @@
-// startup_test.cpp: the real game refuses to start without a display, in one line
+// startup_test.cpp: start-up that cannot go on stops with one line and status 1
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,17 +9,27 @@
 
 #include "support.h"
 
-TEST(Startup, NoDisplayGivesStatusOneAndOneLine)
+TEST(Startup, FailuresGiveStatusOneAndOneLine)
 {
+    struct Case {
+        const char *command;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"env -u DISPLAY '" COIL_GAME "'", "coil: cannot start: no display could be reached\n"},
+        {"env DISPLAY=:9999 '" COIL_GAME "'", "coil: cannot start: no display could be reached\n"},
+        {"env COIL_FAIL_BUFFERS=1 '" COIL_HEADLESS "' < /dev/null",
+         "coil: cannot create the drawing buffers: out of memory\n"},
+    };
     std::string dir = make_play_dir();
-    for (const char *display : {"env -u DISPLAY", "env DISPLAY=:9999"}) {
-        std::string command = "cd '" + dir + "' && " + display + " '" COIL_GAME "' > out.txt 2> err.txt";
+    for (const Case &c : cases) {
+        std::string command = "cd '" + dir + "' && " + c.command + " > out.txt 2> err.txt";
         int raw = system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw)) << display;
-        EXPECT_EQ(WEXITSTATUS(raw), 1) << display;
+        ASSERT_TRUE(WIFEXITED(raw)) << c.command;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << c.command;
         std::ifstream err(dir + "/err.txt");
         std::stringstream said;
         said << err.rdbuf();
-        EXPECT_EQ(said.str(), "coil: cannot start: no display could be reached\n") << display;
+        EXPECT_EQ(said.str(), c.said) << c.command;
     }
 }

@@ -95,11 +95,16 @@ int main(int argc, char **argv)
     set_color_depth(32);
     // The display is a memory bitmap; the wipe and present_frame copy into it.
     screen = create_bitmap(640, 480);
+    if (!screen) {
+        fprintf(stderr, "coil-headless: cannot create the display bitmap: out of memory\n");
+        return 1;
+    }
     clear_bitmap(screen);
     host.install_period = record_period;
     host.wait = read_script;
     host.trace = print_trace;
     check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);
+    fail_buffer_allocation(getenv("COIL_FAIL_BUFFERS") != nullptr);
     const char *why = start_game();
     if (why) {
         fprintf(stderr, "coil: %s\n", why);
