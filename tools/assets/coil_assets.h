@@ -45,13 +45,14 @@ const int FONT_BASELINE = 7;
 int text_width(const char *text, int scale);
 void draw_text(BITMAP *bmp, int x, int y, const char *text, const TextStyle &style);
 void draw_text_centred(BITMAP *bmp, int centre_x, int y, const char *text, const TextStyle &style);
-int glyph_width(char c);
+int glyph_width(char32_t c);
 
 // draw_sprites.cpp, draw_board.cpp, draw_glyphs.cpp, draw_menus.cpp
 std::vector<BITMAP *> draw_game_sprites();
 BITMAP *draw_board();
 std::vector<BITMAP *> draw_digit_glyphs();
 std::vector<BITMAP *> draw_letter_glyphs();
+TextStyle glyph_style();   // the digits' and letters' look, for pictures that explain them
 std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites);
 void draw_food_icon(BITMAP *bmp, int x, int y);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/assets.h"
+#include "core/settings.h"
 #include "png.h"
 
 static const int SHEET_W = 1360;
@@ -199,7 +200,8 @@ int make_previews(const char *data_dir, const char *out_dir)
         number(bmp, 9999 - k * 877, 4, 249, y, 12);
         number(bmp, 321 - k * 31, 3, 361, y, 12);
         number(bmp, 42 - k * 4, 2, 443, y, 12);
-        word(bmp, k % 2 ? "f" : "m", 515, y, 12);
+        char letter[2] = {SPEED_LEVELS[k % 5].difficulty_letter, 0};
+        word(bmp, letter, 515, y, 12);
     }
     ok = save_preview(bmp, out_dir, "table.png") && ok;
 

@@ -7,7 +7,7 @@ static const int DIGIT_GLYPH_INDEX[10] = {9, 8, 1, 7, 4, 0, 5, 6, 3, 2};
 static const int DIGIT_W = 9, DIGIT_H = 15;
 static const int LETTER_W = 11, LETTER_H = 19;
 
-static TextStyle glyph_style()
+TextStyle glyph_style()
 {
     return {2, rgb(255, 246, 200), rgb(250, 172, 60), rgb(24, 12, 28), -1};
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/assets.h"
+#include "core/settings.h"
 
 static TextStyle heading_style(int scale)
 {
@@ -170,31 +171,38 @@ static void draw_lines(BITMAP *bmp, int x, int y, int step, const char *const *l
 static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
 {
     BITMAP *bmp = backdrop(0x1AF0);
-    draw_text_centred(bmp, 320, 14, "how to play", heading_style(3));
+    draw_text_centred(bmp, 320, 8, "how to play", heading_style(3));
     static const char *const RULES[] = {
-        "steer the snake to the food: every bite makes",
-        "it grow longer. the edges wrap round, so only",
-        "biting your own tail ends the game!",
+        "steer the snake to the food: every bite makes it grow",
+        "longer. the edges wrap round. bite your own tail and a",
+        "new snake starts at once. if your score made the top",
+        "ten, type your name while the new snake slides on.",
     };
-    draw_lines(bmp, 40, 56, 20, RULES, 3, label_style());
+    draw_lines(bmp, 40, 48, 20, RULES, 4, label_style());
 
-    bevel_panel(bmp, 36, 128, 604, 222, rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
-    draw_text(bmp, 52, 139, "food", label_style());
-    draw_text(bmp, 190, 139, "1 point", heading_style(2));
-    draw_sprite(bmp, sprites[SPRITE_FOOD], 330, 134);
-    draw_text(bmp, 52, 169, "bonus treat", label_style());
-    draw_text(bmp, 190, 169, "10 points", heading_style(2));
+    bevel_panel(bmp, 36, 134, 604, 228, rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
+    draw_text(bmp, 52, 145, "food", label_style());
+    draw_text(bmp, 190, 145, "1 point", heading_style(2));
+    draw_sprite(bmp, sprites[SPRITE_FOOD], 330, 140);
+    draw_text(bmp, 52, 175, "bonus treat", label_style());
+    draw_text(bmp, 190, 175, "10 points", heading_style(2));
     for (int k = 0; k < 10; k++)
-        draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + k], 330 + k * 26, 164);
-    draw_text(bmp, 52, 197, "treats soon vanish, so be quick!", note_style());
+        draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + k], 330 + k * 26, 170);
+    draw_text(bmp, 52, 203, "treats soon vanish, so be quick!", note_style());
 
-    draw_text_centred(bmp, 320, 234, "keys", heading_style(3));
-    static const char *const KEYS[] = {"arrow keys", "escape", "y / n", "letters", "backspace", "enter"};
-    static const char *const WHAT[] = {"steer the snake", "pause the game", "quit or resume when paused",
-                                       "type your name for the table", "rub out the last letter",
+    draw_text_centred(bmp, 320, 238, "keys", heading_style(3));
+    // Y quits only once Left has chosen quit, and N resumes only while resume is chosen.
+    static const char *const KEYS[] = {"arrow keys", "escape",    "← then y", "→ then n",
+                                       "letters",    "backspace", "enter"};
+    static const char *const WHAT[] = {"steer the snake",
+                                       "pause the game",
+                                       "when paused: quit to the menu",
+                                       "when paused: back to the game",
+                                       "type your name for the table",
+                                       "rub out the last letter",
                                        "save your name"};
-    for (int i = 0; i < 6; i++) {
-        int y = 272 + i * 30;
+    for (int i = 0; i < 7; i++) {
+        int y = 276 + i * 28;
         bevel_panel(bmp, 40, y - 5, 206, y + 20, rgb(44, 52, 90), rgb(110, 124, 180), rgb(6, 6, 14));
         draw_text_centred(bmp, 123, y, KEYS[i], heading_style(2));
         draw_text(bmp, 222, y, WHAT[i], label_style());
@@ -206,6 +214,8 @@ static const char *const SPEED_NAMES[5] = {"sleepy worm", "garden snake", "hungr
                                            "lightning cobra"};
 static const int SPEED_POINTER[5][2] = {{214, 133}, {212, 162}, {193, 191}, {220, 220}, {190, 250}};
 static const int SPEED_CHECK[5][2] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
+static const int SPEED_LABEL_CENTRE_X = 297;
+static const int SWITCH_POINTER_X = 240;   // the music and effects on/off rows
 
 // Small icons beside the option headings, one string per pixel row.
 static const char *const NOTE_ICON[] = {
@@ -252,27 +262,53 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
     draw_text(bmp, 34, 133, "speed", head);
     for (int s = 0; s < 5; s++) {
         const char *name = SPEED_NAMES[s];
-        draw_text_centred(bmp, 297, SPEED_POINTER[s][1], name, label_style());
+        draw_text_centred(bmp, SPEED_LABEL_CENTRE_X, SPEED_POINTER[s][1], name, label_style());
         for (int b = 0; b <= s; b++) {
             int x = 430 + b * 9, top = SPEED_POINTER[s][1] + 14 - 3 * b;
             rectfill(bmp, x, top, x + 5, SPEED_POINTER[s][1] + 15, rgb(90 + 30 * b, 200 - 20 * b, 90));
         }
     }
 
+    // The on/off words stand as far from their pointer as the first speed's label does from its own.
+    int switch_x =
+        SWITCH_POINTER_X + SPEED_LABEL_CENTRE_X - text_width(SPEED_NAMES[0], 2) / 2 - SPEED_POINTER[0][0];
     hline(bmp, 30, 300, 610, rgb(60, 70, 110));
     draw_text(bmp, 34, 335, "music", head);
     draw_icon(bmp, 100, 334, NOTE_ICON, 12, rgb(140, 220, 250));
-    draw_text(bmp, 262, 335, "on", label_style());
-    draw_text(bmp, 262, 356, "off", label_style());
+    draw_text(bmp, switch_x, 335, "on", label_style());
+    draw_text(bmp, switch_x, 356, "off", label_style());
     hline(bmp, 30, 392, 610, rgb(60, 70, 110));
     draw_text(bmp, 34, 412, "effects", head);
     draw_icon(bmp, 124, 413, SPEAKER_ICON, 10, rgb(140, 220, 250));
-    draw_text(bmp, 262, 412, "on", label_style());
-    draw_text(bmp, 262, 434, "off", label_style());
+    draw_text(bmp, switch_x, 412, "on", label_style());
+    draw_text(bmp, switch_x, 434, "off", label_style());
     return bmp;
 }
 
-static BITMAP *draw_table(const std::vector<BITMAP *> &sprites)
+// What the table's speed letters stand for, in the letters' own look, slowest first on two centred lines.
+static void draw_speed_legend(BITMAP *bmp, int y)
+{
+    const int per_line[2] = {3, 2}, gap = 28;
+    TextStyle letter = glyph_style(), name = note_style();
+    for (int line = 0, s = 0; line < 2; s += per_line[line], line++) {
+        char letters[5][2];
+        int width = -gap;
+        for (int k = s; k < s + per_line[line]; k++) {
+            letters[k][0] = SPEED_LEVELS[k].difficulty_letter;
+            letters[k][1] = 0;
+            width += text_width(letters[k], 2) + 10 + text_width(SPEED_NAMES[k], 2) + gap;
+        }
+        int x = 320 - width / 2;
+        for (int k = s; k < s + per_line[line]; k++) {
+            draw_text(bmp, x, y + 26 * line, letters[k], letter);
+            x += text_width(letters[k], 2) + 10;
+            draw_text(bmp, x, y + 26 * line, SPEED_NAMES[k], name);
+            x += text_width(SPEED_NAMES[k], 2) + gap;
+        }
+    }
+}
+
+static BITMAP *draw_table()
 {
     BITMAP *bmp = backdrop(0x7AB1E);
     draw_text_centred(bmp, 320, 8, "high scores", heading_style(3));
@@ -293,8 +329,7 @@ static BITMAP *draw_table(const std::vector<BITMAP *> &sprites)
         snprintf(rank, sizeof rank, "%d", k + 1);
         draw_text(bmp, 112 - text_width(rank, 2), y, rank, note_style());
     }
-    for (int k = 0; k < 8; k++)
-        draw_sprite(bmp, sprites[k == 0 ? SPRITE_FOOD : SPRITE_BONUS_FIRST + k], 112 + k * 56, 410);
+    draw_speed_legend(bmp, 392);
     return bmp;
 }
 
@@ -322,8 +357,9 @@ static BITMAP *draw_pause_lower()
     rectfill(bmp, nx + 1, top + 1, nx + 18, top + 18, rgb(20, 24, 44));
     draw_text(bmp, yx + 5, top + 3, "Y", key);
     draw_text(bmp, nx + 5, top + 3, "N", key);
-    draw_text(bmp, 64, 3, "y: quit", label_style());
-    draw_text(bmp, 64, 21, "n: resume", label_style());
+    // Y acts only once Left has chosen quit, N only while resume is chosen: the arrows say so.
+    draw_text(bmp, 57, 3, "← y: quit", label_style());
+    draw_text(bmp, 57, 21, "→ n: resume", label_style());
     return bmp;
 }
 
@@ -362,7 +398,7 @@ std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites)
     out[MENU_OPTIONS] = draw_options(sprites);
     out[MENU_THEME_HIGHLIGHT] = draw_theme_highlight();
     out[MENU_CHECK_MARK] = draw_check_mark();
-    out[MENU_TABLE] = draw_table(sprites);
+    out[MENU_TABLE] = draw_table();
     out[MENU_PAUSE_LOWER] = draw_pause_lower();
     out[MENU_PAUSE_QUIT] = draw_choice_highlight(rgb(240, 80, 70), rgb(255, 180, 160));
     out[MENU_PAUSE_RESUME] = draw_choice_highlight(rgb(110, 220, 90), rgb(200, 255, 170));

@@ -4,7 +4,7 @@
 #include <cstring>
 
 struct FontGlyph {
-    char ch;
+    char32_t ch;
     const char *rows[FONT_ROWS];   // '#' is ink; rows left null are blank
 };
 
@@ -86,9 +86,11 @@ static const FontGlyph FONT_GLYPHS[] = {
     {'=', {"...", "...", "###", "...", "###", "...", "..."}},
     {'>', {"...", "#..", ".#.", "..#", ".#.", "#..", "..."}},
     {'<', {"...", "..#", ".#.", "#..", ".#.", "..#", "..."}},
+    {U'←', {".......", "..#....", ".##....", "#######", ".##....", "..#....", "......."}},
+    {U'→', {".......", "....#..", "....##.", "#######", "....##.", "....#..", "......."}},
 };
 
-static const FontGlyph *find_glyph(char c)
+static const FontGlyph *find_glyph(char32_t c)
 {
     for (const FontGlyph &g : FONT_GLYPHS)
         if (g.ch == c)
@@ -96,9 +98,25 @@ static const FontGlyph *find_glyph(char c)
     return &FONT_GLYPHS[0];
 }
 
-int glyph_width(char c)
+int glyph_width(char32_t c)
 {
     return (int)strlen(find_glyph(c)->rows[0]);
+}
+
+// Texts are UTF-8 so that the arrows can be written as they look; a broken sequence reads as a space.
+static char32_t next_char(const char *&p)
+{
+    unsigned char lead = (unsigned char)*p++;
+    if (lead < 0x80)
+        return lead;
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; i++) {
+        if ((*p & 0xC0) != 0x80)
+            return ' ';
+        c = (c << 6) | (*p++ & 0x3F);
+    }
+    return extra ? c : ' ';
 }
 
 static bool glyph_ink(const FontGlyph *g, int col, int row)
@@ -110,8 +128,10 @@ static bool glyph_ink(const FontGlyph *g, int col, int row)
 int text_width(const char *text, int scale)
 {
     int w = 0;
-    for (const char *p = text; *p; p++)
-        w += (glyph_width(*p) + (p[1] ? 1 : 0)) * scale;
+    for (const char *p = text; *p;) {
+        char32_t c = next_char(p);
+        w += (glyph_width(c) + (*p ? 1 : 0)) * scale;
+    }
     return w;
 }
 
@@ -120,9 +140,9 @@ static void paint_ink(BITMAP *bmp, int x, int y, const char *text, const TextSty
                       int solid)
 {
     int s = style.scale;
-    for (const char *p = text; *p; p++) {
-        const FontGlyph *g = find_glyph(*p);
-        int w = glyph_width(*p);
+    for (const char *p = text; *p;) {
+        const FontGlyph *g = find_glyph(next_char(p));
+        int w = (int)strlen(g->rows[0]);
         for (int row = 0; row < FONT_ROWS; row++) {
             int colour = solid >= 0 ? solid
                                     : mix_colour(style.top, style.bottom,
