@@ -38,6 +38,22 @@ configure_file(dist/coil.desktop ${COIL_DIST_DIR}/${COIL_APP_ID}.desktop @ONLY)
 configure_file(dist/coil.metainfo.xml ${COIL_DIST_DIR}/${COIL_APP_ID}.metainfo.xml @ONLY)
 configure_file(dist/coil.6 ${COIL_DIST_DIR}/coil.6 @ONLY)
 
+# example.org is reserved for examples, so this valid address reaches nobody until a packager
+# sets a real one.
+set(COIL_MAINTAINER "Coil developers <coil@example.org>" CACHE STRING "Maintainer of the .deb and contact in its copyright file")
+configure_file(dist/copyright ${COIL_DIST_DIR}/copyright @ONLY)
+
+# The Debian revision comes from the changelog's latest entry, as dpkg takes it, and its
+# upstream part must be this version, so that a release cannot ship last release's entry.
+file(STRINGS dist/changelog.Debian COIL_DEBIAN_HEADING LIMIT_COUNT 1)
+if(NOT COIL_DEBIAN_HEADING MATCHES "^coil \\(([^-]+)-([^)]+)\\) ")
+  message(FATAL_ERROR "dist/changelog.Debian: the first line is not 'coil (VERSION-REVISION) ...'")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "dist/changelog.Debian: its latest entry is for ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}")
+endif()
+set(COIL_DEBIAN_REVISION ${CMAKE_MATCH_2})
+
 # Fresh defaults of their own, since the play folder's score files change as people play.
 set(COIL_DEFAULT_SCORES ${COIL_DIST_DIR}/defaults/hiscore.dat ${COIL_DIST_DIR}/defaults/qvnsfida.dat)
 add_custom_command(
@@ -67,45 +83,80 @@ foreach(size IN LISTS COIL_ICON_SIZES)
     RENAME ${COIL_APP_ID}.png)
 endforeach()
 
-# Debian wants manual pages compressed, without a time stamp so that builds repeat.
-find_program(COIL_GZIP gzip)
-set(COIL_MAN_PAGE ${COIL_DIST_DIR}/coil.6)
-if(COIL_GZIP)
-  add_custom_command(
-    OUTPUT ${COIL_DIST_DIR}/coil.6.gz
-    COMMAND ${COIL_GZIP} -9nkf ${COIL_DIST_DIR}/coil.6
-    DEPENDS ${COIL_DIST_DIR}/coil.6
-    VERBATIM)
-  set(COIL_MAN_PAGE ${COIL_DIST_DIR}/coil.6.gz)
+# Debian wants manual pages and changelogs compressed, without a time stamp so that builds repeat.
+find_program(COIL_GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${COIL_DIST_DIR}/coil.6.gz
+  COMMAND ${COIL_GZIP} -9nkf ${COIL_DIST_DIR}/coil.6
+  DEPENDS ${COIL_DIST_DIR}/coil.6
+  VERBATIM)
+set(COIL_MAN_PAGE ${COIL_DIST_DIR}/coil.6.gz)
+set(COIL_CHANGELOGS ${COIL_DIST_DIR}/changelog.gz ${COIL_DIST_DIR}/changelog.Debian.gz)
+add_custom_command(
+  OUTPUT ${COIL_CHANGELOGS}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${COIL_DIST_DIR}/changelog
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/dist/changelog.Debian ${COIL_DIST_DIR}/changelog.Debian
+  COMMAND ${COIL_GZIP} -9nf ${COIL_DIST_DIR}/changelog ${COIL_DIST_DIR}/changelog.Debian
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/dist/changelog.Debian
+  VERBATIM)
+
+add_custom_target(coil-dist-files ALL DEPENDS ${COIL_DEFAULT_SCORES} ${COIL_ICONS} ${COIL_MAN_PAGE} ${COIL_CHANGELOGS})
+
+# The installed game is hardened as Debian builds its own packages: checked string and memory
+# calls, and relocations bound and made read-only at start.
+if(NOT COIL_SANITIZE)
+  foreach(target coilgame coil)
+    target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endforeach()
+  target_link_options(coil PRIVATE -Wl,-z,relro,-z,now)
 endif()
-
-add_custom_target(coil-dist-files ALL DEPENDS ${COIL_DEFAULT_SCORES} ${COIL_ICONS} ${COIL_MAN_PAGE})
-
 install(TARGETS coil RUNTIME DESTINATION ${COIL_GAME_DIR})
 list(TRANSFORM COIL_DATAFILE_NAMES PREPEND ${COIL_PLAY_DIR}/ OUTPUT_VARIABLE COIL_INSTALLED_DATAFILES)
 install(FILES ${COIL_INSTALLED_DATAFILES} ${COIL_DEFAULT_SCORES} DESTINATION ${COIL_DATA_DIR})
-install(PROGRAMS ${COIL_DIST_DIR}/coil DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian keeps games' commands in /usr/games and wants its own copyright file instead of
+# LICENSE, so the package takes the launcher and the licence from a component of its own.
+# Both launcher folders sit one level under the prefix, so the same relative paths hold.
+install(PROGRAMS ${COIL_DIST_DIR}/coil DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT plain)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT plain)
+install(PROGRAMS ${COIL_DIST_DIR}/coil DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${COIL_DIST_DIR}/copyright ${COIL_CHANGELOGS} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT debian EXCLUDE_FROM_ALL)
+# Stripping keeps the compiler's name and version in .comment; Debian's packages drop it.
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${COIL_GAME_DIR}/coil\" COMMAND_ERROR_IS_FATAL ANY)"
+  COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES dist/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME coil
+  COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${COIL_DIST_DIR}/${COIL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${COIL_DIST_DIR}/${COIL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${COIL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-# The launcher tests install into folders of their own, one at a time, since each install
-# rewrites the build folder's install_manifest.txt.
+# The launcher tests install and pack into folders of their own, one at a time, since each
+# install rewrites the build folder's install_manifest.txt.
 add_test(NAME launcher COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh files ${CMAKE_BINARY_DIR})
 add_test(NAME launcher_window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh window ${CMAKE_BINARY_DIR})
 add_test(NAME desktop_metadata COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh metadata ${CMAKE_BINARY_DIR})
-set_tests_properties(launcher launcher_window desktop_metadata PROPERTIES
+add_test(NAME desktop_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh package ${CMAKE_BINARY_DIR})
+set_tests_properties(launcher launcher_window desktop_metadata desktop_package PROPERTIES
   RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 120)
+# Packing and lintian take a minute on a busy machine.
+set_tests_properties(desktop_package PROPERTIES TIMEOUT 300)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME coil)
 set(CPACK_PACKAGE_VENDOR "Coil developers")
-set(CPACK_PACKAGE_CONTACT "Coil developers <coil@localhost>")
+set(CPACK_PACKAGE_CONTACT "${COIL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "snake game: steer a growing snake to the food")
 set(CPACK_PACKAGE_DESCRIPTION "Coil is a snake game for the keyboard. Steer the snake over a board\nthat wraps round at every edge; every bite makes it grow longer, and\nonly biting its own tail ends the game. Three themes, five speeds and a\ntable of the ten best scores for each player.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${COIL_DEBIAN_REVISION})
+# One package of every component but the plain install's launcher and licence.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+get_cmake_property(CPACK_COMPONENTS_ALL COMPONENTS)
+list(REMOVE_ITEM CPACK_COMPONENTS_ALL plain)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the libraries with their versions; without it, the ones the game links.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# launcher_test.sh: installs Coil into scratch prefixes and checks the launcher, the real window and the desktop files.
-# Usage: launcher_test.sh files|window|metadata BUILD_DIR   (exit 77 means skipped)
+# launcher_test.sh: installs and packs Coil in scratch folders and checks the launcher, the real window, the desktop files and the .deb.
+# Usage: launcher_test.sh files|window|metadata|package BUILD_DIR   (exit 77 means skipped)
 set -euo pipefail
 
 mode=$1
@@ -256,6 +256,67 @@ test_metadata() {
   else
     echo "skipped: man or groff is not installed"
   fi
+  check "a plain install has the launcher in bin" [ -x "$prefix/bin/coil" ]
+  check "a plain install has no games folder" [ ! -e "$prefix/games" ]
+  local f
+  for f in README.md LICENSE; do
+    check "a plain install brings $f" same_file "$prefix/share/doc/coil/$f" "$(dirname "$0")/../$f"
+  done
+  finish
+}
+
+# A gzip file made with -n: no file name and no time stamp in its header.
+gzip_without_name_or_time() {
+  [ "$(od -An -tu1 -j3 -N5 -- "$1" | tr -s ' ')" = ' 0 0 0 0 0' ] && gzip -t -- "$1"
+}
+
+test_package() {
+  local tool
+  for tool in cpack dpkg-deb; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  (cd "$build" && cpack -G DEB -B "$scratch/pkg") >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; exit 1; }
+  local deb
+  deb=$(find "$scratch/pkg" -maxdepth 1 -name 'coil_*.deb')
+  [ -f "$deb" ] || { echo "FAIL: cpack made no package"; cat "$scratch/cpack.log"; exit 1; }
+  dpkg-deb -x "$deb" "$scratch/root"
+  local root="$scratch/root" doc="$scratch/root/usr/share/doc/coil" source
+  source=$(cd "$(dirname "$0")/.." && pwd)
+  check "the launcher is in /usr/games" [ -x "$root/usr/games/coil" ]
+  check "nothing is in /usr/bin" [ ! -e "$root/usr/bin" ]
+  check "the package carries the README" same_file "$doc/README.md" "$source/README.md"
+  check "the package carries no LICENSE beside its copyright file" [ ! -e "$doc/LICENSE" ]
+  check "the copyright file is machine-readable" \
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
+  # The last paragraph holds the licence's text: LICENSE after its title and notice.
+  check "the copyright file quotes LICENSE word for word" [ "$(awk '/^License: Expat$/ { text = ""; next }
+    { text = text $0 "\n" } END { printf "%s", text }' "$doc/copyright" | sed 's/^ //; s/^\.$//')" = \
+    "$(tail -n +5 "$source/LICENSE")" ]
+  check "the copyright contact is the maintainer" [ "$(sed -n 's/^Upstream-Contact: //p' "$doc/copyright")" = \
+    "$(dpkg-deb -f "$deb" Maintainer)" ]
+  local f
+  for f in changelog.gz changelog.Debian.gz; do
+    check "$f is compressed without a name or time stamp" gzip_without_name_or_time "$doc/$f"
+  done
+  check "the Debian changelog's latest entry is the package's version" \
+    [ "$(zcat "$doc/changelog.Debian.gz" | head -n 1 | sed -n 's/^coil (\([^)]*\)).*/\1/p')" = "$(dpkg-deb -f "$deb" Version)" ]
+  check "the upstream changelog is the project's" [ "$(zcat "$doc/changelog.gz")" = "$(cat "$source/CHANGELOG.md")" ]
+
+  # From /usr/games the launcher finds the game and its data: without a display the real game
+  # starts and reports that, in the player's folder that the launcher laid out.
+  local status home="$scratch/home"
+  if env -i PATH="$PATH" HOME="$home" "$root/usr/games/coil" 2>"$scratch/err"; then status=0; else status=$?; fi
+  check "the packaged launcher starts the packaged game" grep -q '^coil: cannot start' "$scratch/err"
+  check "the packaged launcher lays out the player's folder" player_folder_ok "$home/.local/share/coil" "$root/usr/share/coil"
+
+  if command -v lintian >/dev/null; then
+    if lintian --fail-on error,warning --info --display-info --pedantic "$deb" \
+      >"$scratch/lintian.txt" 2>&1; then status=0; else status=$?; fi
+    check "lintian finds no error or warning" [ "$status" -eq 0 ]
+    grep -v '^N:' "$scratch/lintian.txt" || true
+  else
+    echo "skipped: lintian is not installed"
+  fi
   finish
 }
 
@@ -263,5 +324,6 @@ case "$mode" in
   files) test_files ;;
   window) test_window ;;
   metadata) test_metadata ;;
+  package) test_package ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
