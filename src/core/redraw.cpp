@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/screen_copy.h"
 
 struct DrawnArea {
     int x, y, w, h;
@@ -112,7 +113,7 @@ void copy_frame_to_screen()
 {
     int w = back_buffer->w, h = back_buffer->h;
     if (presented.target != screen || presented.changed.count > MAX_AREAS || h > 4096) {
-        blit(back_buffer, screen, 0, 0, 0, 0, w, h);
+        copy_to_screen(0, 0, w, h);
     } else {
         int from[4096], to[4096];   // each row's changed columns, from <= x < to
         for (int y = 0; y < h; y++)
@@ -130,7 +131,7 @@ void copy_frame_to_screen()
             while (end < h && from[end] == from[y] && to[end] == to[y])
                 end++;
             if (from[y] < to[y])
-                blit(back_buffer, screen, from[y], y, from[y], y, to[y] - from[y], end - y);
+                copy_to_screen(from[y], y, to[y] - from[y], end - y);
             y = end;
         }
     }

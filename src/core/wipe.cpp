@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/redraw.h"
+#include "core/screen_copy.h"
 
 int wipe_width = 0;
 
@@ -16,7 +17,7 @@ void wipe_screen()
         if (tick_counter.load() > 0) {
             wipe_width -= 100;
             // The screen gets the picture as it was before this tick's cut.
-            blit(back_buffer, screen, 0, 0, 0, 0, 640, 480);
+            copy_to_screen(0, 0, 640, 480);
             trace_event("wipe %d", wipe_width);
             clear_bitmap(wipe_buffer);
             if (wipe_width > 0)
