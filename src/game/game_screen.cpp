@@ -6,6 +6,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/keys.h"
 #include "core/settings.h"
 #include "game/counters.h"
 #include "game/items.h"
@@ -44,9 +45,16 @@ void run_game_tick()
     present_frame();
 }
 
+// Losing the keyboard focus during play pauses as Escape does; a loss seen at any other
+// moment (name entry, the dialog itself) is passed over.
+static int focus_losses_seen = 0;
+
 static int pause_requested()
 {
-    return key[KEY_ESC] && !entering_name;
+    int losses = focus_losses.load();
+    int lost = losses != focus_losses_seen;
+    focus_losses_seen = losses;
+    return (key_held(KEY_ESC) || lost) && !entering_name;
 }
 
 static void pause_click()
@@ -65,12 +73,12 @@ static int pause_dialog(int *pause_choice)
         if (tick_counter.load() > 0) {
             draw_object(FILE_MENU, MENU_PAUSE_UPPER, 295, 150);
             draw_object(FILE_MENU, MENU_PAUSE_LOWER, 295, 226);
-            if (key[KEY_LEFT]) {
+            if (key_held(KEY_LEFT)) {
                 pause_click();
                 if (*pause_choice > 1)
                     (*pause_choice)--;
             }
-            if (key[KEY_RIGHT]) {
+            if (key_held(KEY_RIGHT)) {
                 pause_click();
                 if (*pause_choice < 2)
                     (*pause_choice)++;
@@ -82,7 +90,7 @@ static int pause_dialog(int *pause_choice)
             present_frame();
             tick_counter.fetch_sub(1);
             frames++;
-        } else if (frames > 0 && ((*pause_choice == 1 && key[KEY_Y]) || (*pause_choice == 2 && key[KEY_N]))) {
+        } else if (frames > 0 && ((*pause_choice == 1 && key_held(KEY_Y)) || (*pause_choice == 2 && key_held(KEY_N)))) {
             play_effect(SOUND_CONFIRM, 255);
             return *pause_choice == 2;
         } else {
@@ -94,6 +102,7 @@ static int pause_dialog(int *pause_choice)
 void run_game()
 {
     int pause_choice = 2;
+    focus_losses_seen = focus_losses.load();
     set_tick_rate(settings.game_speed);
     for (;;) {
         int paused;
@@ -114,6 +123,7 @@ void run_game()
                 reset_game();
                 return;
             }
+            focus_losses_seen = focus_losses.load();
             run_game_tick();
             paused = pause_requested();
         }

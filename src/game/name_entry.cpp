@@ -6,6 +6,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/glyphs.h"
+#include "core/keys.h"
 #include "core/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
@@ -51,7 +52,7 @@ void name_entry_step()
     int accepted = 0;
     if (name_length <= 5) {
         for (const LetterKey &k : LETTER_KEYS) {
-            if (key[k.scancode] && !accepted) {
+            if (key_held(k.scancode) && !accepted) {
                 play_effect(SOUND_CLICK, 150);
                 name_buffer[name_length] = k.letter;
                 name_length++;
@@ -59,7 +60,7 @@ void name_entry_step()
             }
         }
     }
-    if (key[KEY_BACKSPACE] && !accepted) {
+    if (key_held(KEY_BACKSPACE) && !accepted) {
         play_effect(SOUND_CLICK, 150);
         if (name_length > 0) {
             name_length--;
@@ -67,6 +68,6 @@ void name_entry_step()
         }
     }
     draw_letters(name_length, name_buffer, NAME_ENTRY_X, NAME_ENTRY_Y);
-    if (name_length > 0 && (key[KEY_ENTER] || key[KEY_ENTER_PAD]))
+    if (name_length > 0 && (key_held(KEY_ENTER) || key_held(KEY_ENTER_PAD)))
         confirm_name();
 }

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "core/assets.h"
+#include "core/keys.h"
 #include "core/settings.h"
 
 const int GRID_X[22] = {34,  60,  86,  112, 138, 164, 190, 216, 242, 268, 294,
@@ -45,10 +46,10 @@ static void try_turn(int held, Direction opposite, Direction to)
 
 void read_steering()
 {
-    try_turn(key[KEY_UP], DIR_DOWN, DIR_UP);
-    try_turn(key[KEY_DOWN], DIR_UP, DIR_DOWN);
-    try_turn(key[KEY_LEFT], DIR_RIGHT, DIR_LEFT);
-    try_turn(key[KEY_RIGHT], DIR_LEFT, DIR_RIGHT);
+    try_turn(key_held(KEY_UP), DIR_DOWN, DIR_UP);
+    try_turn(key_held(KEY_DOWN), DIR_UP, DIR_DOWN);
+    try_turn(key_held(KEY_LEFT), DIR_RIGHT, DIR_LEFT);
+    try_turn(key_held(KEY_RIGHT), DIR_LEFT, DIR_RIGHT);
     snake.turn_taken = 0;
 }
 

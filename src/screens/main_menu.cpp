@@ -6,6 +6,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/keys.h"
 #include "core/settings.h"
 #include "core/wipe.h"
 #include "game/game_screen.h"
@@ -25,10 +26,10 @@ static void draw_menu_frame()
 {
     draw_object(FILE_MENU, MENU_MAIN, 0, 0);
     // DOWN is served first; UP counts only when DOWN is not held.
-    if (key[KEY_DOWN]) {
+    if (key_held(KEY_DOWN)) {
         play_effect(SOUND_CLICK, 150);
         menu_cursor = menu_cursor == 5 ? 1 : menu_cursor + 1;
-    } else if (key[KEY_UP]) {
+    } else if (key_held(KEY_UP)) {
         play_effect(SOUND_CLICK, 150);
         menu_cursor = menu_cursor == 1 ? 5 : menu_cursor - 1;
     }
@@ -44,7 +45,7 @@ void main_menu()
             if (tick_counter.load() > 0) {
                 draw_menu_frame();
                 tick_counter.fetch_sub(1);
-            } else if (key[KEY_ENTER] || key[KEY_ENTER_PAD]) {
+            } else if (key_held(KEY_ENTER) || key_held(KEY_ENTER_PAD)) {
                 break;
             } else {
                 idle_wait();

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "core/assets.h"
+#include "core/keys.h"
 #include "core/settings.h"
 #include "screens/screen_loop.h"
 
@@ -66,11 +67,11 @@ static void act_on_row(int enter)
 
 static void theme_row(int enter)
 {
-    if (key[KEY_RIGHT]) {
+    if (key_held(KEY_RIGHT)) {
         play_effect(SOUND_CLICK, 150);
         settings.theme_cursor = settings.theme_cursor == 3 ? 1 : settings.theme_cursor + 1;
     }
-    if (key[KEY_LEFT]) {
+    if (key_held(KEY_LEFT)) {
         play_effect(SOUND_CLICK, 150);
         settings.theme_cursor = settings.theme_cursor == 1 ? 3 : settings.theme_cursor - 1;
     }
@@ -91,15 +92,15 @@ static void draw_options_frame()
     draw_at(MENU_CHECK_MARK, MUSIC_MARKS[settings.music_mark - 1]);
     draw_at(MENU_CHECK_MARK, EFFECTS_MARKS[settings.effects_mark - 1]);
     // DOWN and UP held together cancel out, with a click each.
-    if (key[KEY_DOWN]) {
+    if (key_held(KEY_DOWN)) {
         play_effect(SOUND_CLICK, 150);
         options_cursor = options_cursor == 10 ? 1 : options_cursor + 1;
     }
-    if (key[KEY_UP]) {
+    if (key_held(KEY_UP)) {
         play_effect(SOUND_CLICK, 150);
         options_cursor = options_cursor == 1 ? 10 : options_cursor - 1;
     }
-    int enter = key[KEY_ENTER] || key[KEY_ENTER_PAD];
+    int enter = key_held(KEY_ENTER) || key_held(KEY_ENTER_PAD);
     act_on_row(enter);
     draw_at(MENU_POINTER, OPTION_POINTERS[options_cursor - 1]);
     if (options_cursor == ROW_THEME)

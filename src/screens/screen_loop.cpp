@@ -6,6 +6,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/keys.h"
 
 void run_until_escape(void (*draw_frame)())
 {
@@ -14,7 +15,7 @@ void run_until_escape(void (*draw_frame)())
             draw_frame();
             present_frame();
             tick_counter.fetch_sub(1);
-        } else if (key[KEY_ESC]) {
+        } else if (key_held(KEY_ESC)) {
             play_effect(SOUND_CONFIRM, 255);
             return;
         } else {
