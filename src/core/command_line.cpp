@@ -1,0 +1,57 @@
+// command_line.cpp: the game's options, read before anything starts
+#include "core/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char USAGE[] =
+    "usage: coil [--fullscreen | --window] [--scale N]\n"
+    "       coil --help | --version\n"
+    "  --fullscreen  fill the screen (the default)\n"
+    "  --window      play in a window\n"
+    "  --scale N     show each pixel as an N x N block, N from 1 up to what fits\n"
+    "                the screen (the largest that fits unless given)\n"
+    "  --help        show this help and leave\n"
+    "  --version     show the version and leave\n"
+    "While playing, Alt+Enter or F11 switches between full screen and a window.\n";
+
+// Larger scales than this fit no screen made; the display decides the real bound later.
+static const int SCALE_LIMIT = 1000;
+
+static Options wrong(Options options, const char *format, const char *what)
+{
+    options.action = OPTIONS_WRONG;
+    snprintf(options.wrong, sizeof options.wrong, format, what);
+    return options;
+}
+
+Options parse_options(int argc, const char *const *argv)
+{
+    Options options = {OPTIONS_PLAY, 0, 0, ""};
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (strcmp(arg, "--help") == 0) {
+            options.action = OPTIONS_HELP;
+        } else if (strcmp(arg, "--version") == 0) {
+            options.action = OPTIONS_VERSION;
+        } else if (strcmp(arg, "--window") == 0) {
+            options.window = 1;
+        } else if (strcmp(arg, "--fullscreen") == 0) {
+            options.window = 0;
+        } else if (strcmp(arg, "--scale") == 0 || strncmp(arg, "--scale=", 8) == 0) {
+            const char *value = arg[7] == '=' ? arg + 8 : i + 1 < argc ? argv[++i] : nullptr;
+            if (!value)
+                return wrong(options, "--scale needs a value: a whole number from 1 up to what fits the screen%s", "");
+            char *end;
+            long scale = strtol(value, &end, 10);
+            if (value[0] < '0' || value[0] > '9' || *end || scale < 1 || scale > SCALE_LIMIT)
+                return wrong(options, "--scale %s: the scale is a whole number from 1 up to what fits the screen",
+                             value);
+            options.scale = (int)scale;
+        } else {
+            return wrong(options, "unknown option %s", arg);
+        }
+    }
+    return options;
+}
