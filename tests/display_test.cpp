@@ -1,0 +1,238 @@
+// display_test.cpp: the command line, the scaled copy to the screen, the keys the display
+// takes, and the pause that a lost focus opens
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/command_line.h"
+#include "core/host.h"
+#include "core/keys.h"
+#include "core/redraw.h"
+#include "core/screen_copy.h"
+#include "game/game_screen.h"
+#include "support.h"
+
+TEST(CommandLine, ReadsEveryOptionAndNamesWhatIsWrong)
+{
+    struct Case {
+        std::vector<const char *> args;
+        OptionsAction action;
+        int window, scale;
+        const char *wrong;  // the one line for OPTIONS_WRONG
+    };
+    const Case CASES[] = {
+        {{}, OPTIONS_PLAY, 0, 0, ""},
+        {{"--window"}, OPTIONS_PLAY, 1, 0, ""},
+        {{"--window", "--fullscreen"}, OPTIONS_PLAY, 0, 0, ""},
+        {{"--fullscreen", "--window", "--scale", "3"}, OPTIONS_PLAY, 1, 3, ""},
+        {{"--scale=2", "--scale", "1"}, OPTIONS_PLAY, 0, 1, ""},
+        {{"--window", "--help"}, OPTIONS_HELP, 1, 0, ""},
+        {{"--version"}, OPTIONS_VERSION, 0, 0, ""},
+        {{"--scale", "0"}, OPTIONS_WRONG, 0, 0,
+         "--scale 0: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "x"}, OPTIONS_WRONG, 0, 0,
+         "--scale x: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "2.5"}, OPTIONS_WRONG, 0, 0,
+         "--scale 2.5: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "-2"}, OPTIONS_WRONG, 0, 0,
+         "--scale -2: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "99999999999999999999"}, OPTIONS_WRONG, 0, 0,
+         "--scale 99999999999999999999: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale="}, OPTIONS_WRONG, 0, 0, "--scale : the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale"}, OPTIONS_WRONG, 0, 0, "--scale needs a value: a whole number from 1 up to what fits the screen"},
+        {{"--windowed"}, OPTIONS_WRONG, 0, 0, "unknown option --windowed"},
+        {{"--help", "-x"}, OPTIONS_WRONG, 0, 0, "unknown option -x"},
+    };
+    for (const Case &c : CASES) {
+        std::vector<const char *> argv = {"coil"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string shown;
+        for (const char *arg : c.args)
+            shown += std::string(" ") + arg;
+        Options options = parse_options((int)argv.size(), argv.data());
+        EXPECT_EQ(options.action, c.action) << shown;
+        if (c.action == OPTIONS_WRONG) {
+            EXPECT_STREQ(options.wrong, c.wrong) << shown;
+        } else {
+            EXPECT_EQ(options.window, c.window) << shown;
+            EXPECT_EQ(options.scale, c.scale) << shown;
+        }
+    }
+    EXPECT_NE(strstr(USAGE, "--window"), nullptr);
+}
+
+class ScreenCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_game_in_process();
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                putpixel(back_buffer, x, y, makecol(rand() & 255, rand() & 255, rand() & 255));
+    }
+    void TearDown() override
+    {
+        frame_placement = {1, 0, 0};
+        destroy_bitmap(screen);
+        screen = create_bitmap(640, 480);
+        release_screen_copy();
+    }
+    // A screen of its own size around a frame placed at `at`, filled with `fill`.
+    void use_screen(FramePlacement at, int fill)
+    {
+        destroy_bitmap(screen);
+        screen = create_bitmap(640 * at.scale + 2 * at.x, 480 * at.scale + 2 * at.y);
+        clear_to_color(screen, fill);
+        frame_placement = at;
+        forget_backdrop();
+    }
+    // Screen pixels that differ from back_buffer scaled into (x, y, w, h) and from `fill` elsewhere.
+    int wrong_pixels(int x, int y, int w, int h, int fill)
+    {
+        const FramePlacement &at = frame_placement;
+        int wrong = 0;
+        for (int sy = 0; sy < screen->h; sy++)
+            for (int sx = 0; sx < screen->w; sx++) {
+                int fx = (sx - at.x) / at.scale, fy = (sy - at.y) / at.scale;
+                bool inside = sx >= at.x && sy >= at.y && fx >= x && fx < x + w && fy >= y && fy < y + h;
+                wrong += getpixel(screen, sx, sy) != (inside ? getpixel(back_buffer, fx, fy) : fill);
+            }
+        return wrong;
+    }
+};
+
+TEST_F(ScreenCopy, AreasLandAsWholeBlocksAtTheirPlaceAndNothingElseChanges)
+{
+    const FramePlacement PLACES[] = {{1, 0, 0}, {1, 192, 144}, {2, 0, 0}, {2, 320, 60}, {3, 5, 7}, {4, 0, 0}};
+    const int fill = makecol(255, 0, 255);
+    for (const FramePlacement &at : PLACES) {
+        use_screen(at, fill);
+        // Rows 23 to 67 cross the copy's strips of rows; the corner area touches both edges.
+        copy_to_screen(37, 23, 101, 45);
+        copy_to_screen(600, 470, 40, 10);
+        int wrong = 0;
+        const FramePlacement &p = frame_placement;
+        for (int sy = 0; sy < screen->h; sy++)
+            for (int sx = 0; sx < screen->w; sx++) {
+                int fx = (sx - p.x) / p.scale, fy = (sy - p.y) / p.scale;
+                bool in_frame = sx >= p.x && sy >= p.y && fx < 640 && fy < 480;
+                bool inside = in_frame && ((fx >= 37 && fx < 138 && fy >= 23 && fy < 68) || (fx >= 600 && fy >= 470));
+                wrong += getpixel(screen, sx, sy) != (inside ? getpixel(back_buffer, fx, fy) : fill);
+            }
+        EXPECT_EQ(wrong, 0) << "scale " << at.scale << " at " << at.x << "," << at.y;
+    }
+}
+
+TEST_F(ScreenCopy, FramesThatChangeInPartsStillShowTheWholeScaledPicture)
+{
+    use_screen({2, 10, 6}, 0);
+    draw_object(FILE_MENU, MENU_MAIN, 0, 0);
+    copy_frame_to_screen();
+    EXPECT_EQ(wrong_pixels(0, 0, 640, 480, 0), 0);
+    for (int row = 0; row < 5; row++) {
+        draw_object(FILE_MENU, MENU_MAIN, 0, 0);
+        draw_object(FILE_MENU, MENU_POINTER, 204, 303 + 24 * row);
+        copy_frame_to_screen();
+        EXPECT_EQ(wrong_pixels(0, 0, 640, 480, 0), 0) << "pointer on row " << row + 1;
+    }
+}
+
+TEST(Keys, SwitchKeysAreF11AndEnterWithAlt)
+{
+    struct Case {
+        int scancode, alt, altgr, takes;
+    };
+    const Case CASES[] = {
+        {KEY_F11, 0, 0, 1},   {KEY_ENTER, 1, 0, 1}, {KEY_ENTER_PAD, 0, 1, 1},
+        {KEY_ENTER, 0, 0, 0}, {KEY_A, 1, 0, 0},     {KEY_ESC, 1, 0, 0},
+    };
+    for (const Case &c : CASES) {
+        key[KEY_ALT] = c.alt;
+        key[KEY_ALTGR] = c.altgr;
+        EXPECT_EQ(is_switch_key(c.scancode), c.takes) << c.scancode << " alt " << c.alt << " altgr " << c.altgr;
+    }
+    key[KEY_ALT] = key[KEY_ALTGR] = 0;
+}
+
+TEST(Keys, ATakenKeyStaysHiddenUntilReleasedAndOnlyItsFirstPressSwitches)
+{
+    struct Event {
+        int scancode, pressed, take;
+        int switches, held;  // what note_key returns, and key_held after it
+    };
+    const Event EVENTS[] = {
+        {KEY_F11, 1, 1, 1, 0},     // F11 switches
+        {KEY_F11, 1, 1, 0, 0},     // its repeats do not
+        {KEY_F11, 0, 0, 0, 0},
+        {KEY_ENTER, 1, 0, 0, 1},   // plain Enter reaches the game
+        {KEY_ENTER, 1, 1, 0, 1},   // Alt pressed while Enter is held: the repeat does not switch
+        {KEY_ENTER, 0, 0, 0, 0},
+        {KEY_ENTER, 1, 1, 1, 0},   // Alt+Enter switches
+        {KEY_ENTER, 1, 0, 0, 0},   // Alt let go first: Enter stays hidden
+        {KEY_ENTER, 0, 0, 0, 0},
+        {KEY_ENTER, 1, 0, 0, 1},
+        {KEY_ENTER, 0, 0, 0, 0},
+    };
+    filter_keys(1);
+    int step = 0;
+    for (const Event &e : EVENTS) {
+        // The library sets key[] before its callback; key_held must not follow it.
+        key[e.scancode] = e.pressed ? -1 : 0;
+        EXPECT_EQ(note_key(e.scancode, e.pressed, e.take), e.switches) << "event " << step;
+        EXPECT_EQ(key_held(e.scancode), e.held) << "event " << step;
+        step++;
+    }
+    filter_keys(0);
+    key[KEY_ENTER] = 1;
+    EXPECT_EQ(key_held(KEY_ENTER), 1) << "unfiltered, key[] is read as it is";
+    key[KEY_ENTER] = 0;
+}
+
+// The game screen driven in this process: each idle wait takes the next step.
+static int focus_step;
+static void focus_script()
+{
+    switch (focus_step++) {
+    case 0: tick_counter.fetch_add(1); break;                   // a game frame
+    case 1: focus_losses.fetch_add(1); break;                   // focus lost in play: the dialog opens
+    case 2: tick_counter.fetch_add(1); break;                   // a dialog frame
+    case 3: focus_losses.fetch_add(1); key[KEY_N] = 1; break;   // lost again in the dialog; N resumes
+    case 4: key[KEY_N] = 0; tick_counter.fetch_add(1); break;   // play goes on
+    case 5: tick_counter.fetch_add(1); break;
+    case 6: key[KEY_ESC] = 1; break;                            // Escape opens the dialog
+    case 7: key[KEY_ESC] = 0; tick_counter.fetch_add(1); break;
+    case 8: key[KEY_LEFT] = 1; tick_counter.fetch_add(1); break;
+    case 9: key[KEY_LEFT] = 0; key[KEY_Y] = 1; break;           // and Y quits
+    default:
+        ADD_FAILURE() << "the game screen did not leave by the end of the script";
+        abort();
+    }
+}
+
+TEST(GameScreen, FocusLostInPlayPausesAsEscapeDoesAndLossesElsewhereArePassedOver)
+{
+    start_game_in_process();
+    host.wait = focus_script;
+    focus_step = 0;
+    focus_losses.fetch_add(1);   // lost in the menu, before the game
+    run_game();
+    key[KEY_Y] = 0;
+    host.wait = nullptr;
+    const std::string confirm = "sound " + std::to_string(SOUND_CONFIRM) + " 255 128 1000 0";
+    int openings = 0, confirms = 0;
+    for (const std::string &line : trace_lines) {
+        openings += line.find(" 295 150") != std::string::npos && line.rfind("draw menu", 0) == 0;
+        confirms += line == confirm;
+    }
+    // Opened by the loss in play and by Escape, each closed with a confirm sound.
+    EXPECT_EQ(confirms, 4);
+    EXPECT_EQ(focus_step, 10);
+    EXPECT_EQ(openings, 3) << "dialog frames: one after the focus loss, two after Escape";
+    EXPECT_EQ(traced("frame").size(), 3u + 3u);
+}
