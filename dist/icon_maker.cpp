@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -195,13 +196,35 @@ bool write_png(const char *path, int size, const std::vector<unsigned char> &rgb
     return fclose(file) == 0;
 }
 
+// The pixels as a C initialiser for the game's window icon (_NET_WM_ICON order): the
+// width, the height, then one 0xAARRGGBB value a pixel, row by row.
+bool write_initialiser(const char *path, int size, const std::vector<unsigned char> &rgba)
+{
+    FILE *file = fopen(path, "w");
+    if (!file)
+        return false;
+    fprintf(file, "%d, %d,", size, size);
+    for (int i = 0; i < size * size; i++) {
+        const unsigned char *px = &rgba[4 * i];
+        fprintf(file, "%s0x%02x%02x%02x%02x,", i % 8 ? " " : "\n", px[3], px[0], px[1], px[2]);
+    }
+    fprintf(file, "\n");
+    return fclose(file) == 0;
+}
+
+bool ends_with(const char *text, const char *tail)
+{
+    size_t n = strlen(text), m = strlen(tail);
+    return n >= m && strcmp(text + n - m, tail) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     int size = argc == 3 ? atoi(argv[2]) : 0;
     if (size < 16 || size > 1024) {
-        fprintf(stderr, "usage: coil-icon OUT.png SIZE (16 to 1024)\n");
+        fprintf(stderr, "usage: coil-icon OUT.png|OUT.inc SIZE (16 to 1024)\n");
         return 2;
     }
     Spiral body;
@@ -225,7 +248,7 @@ int main(int argc, char **argv)
             px[3] = (unsigned char)std::lround(255 * std::clamp(a, 0.0, 1.0));
         }
     }
-    if (!write_png(argv[1], size, rgba)) {
+    if (!(ends_with(argv[1], ".inc") ? write_initialiser(argv[1], size, rgba) : write_png(argv[1], size, rgba))) {
         fprintf(stderr, "coil-icon: cannot write %s\n", argv[1]);
         return 1;
     }

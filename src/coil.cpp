@@ -9,7 +9,10 @@
 #include <ctime>
 
 #include "core/clock.h"
+#include "core/command_line.h"
 #include "core/host.h"
+#include "core/keys.h"
+#include "desktop.h"
 #include "scores/challenge.h"
 #include "screens/main_menu.h"
 #include "start.h"
@@ -64,12 +67,23 @@ static void tick_and_wake()
 }
 END_OF_FUNCTION(tick_and_wake)
 
-// Allegro calls this after it has updated key[], so a woken loop sees the new state.
-static void key_changed(int)
+// Allegro calls this after it has updated key[], so a woken loop sees the new state. The
+// keys that switch between full screen and a window never reach the screens.
+static void key_changed(int scancode)
 {
+    int code = scancode & 0x7f, pressed = !(scancode & 0x80);
+    if (note_key(code, pressed, pressed && is_switch_key(code)))
+        request_switch();
     sem_post(&wake_up);
 }
 END_OF_FUNCTION(key_changed)
+
+static void focus_changed()
+{
+    note_focus_change();
+    sem_post(&wake_up);
+}
+END_OF_FUNCTION(focus_changed)
 
 // On X11 the library simulates the retrace with a count that its timer thread advances
 // only when it wakes, which with no timer due is every 27 ms, so vsync() waited 27 ms each
@@ -107,6 +121,13 @@ static void sleep_until_near_retrace()
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
+// A switch asked for while frames are due happens before the next one is copied.
+static void before_frame()
+{
+    tend_desktop();
+    sleep_until_near_retrace();
+}
+
 // Nothing the loops react to goes without a post, so this only bounds the sleep in case.
 static const long IDLE_CHECK_NS = 50000000;
 
@@ -120,6 +141,7 @@ static void wait_between_ticks()
         shut_down();
         exit(0);
     }
+    tend_desktop();
     timespec until = monotonic_time(monotonic_ns() + IDLE_CHECK_NS);
     sem_clockwait(&wake_up, CLOCK_MONOTONIC, &until);
 }
@@ -130,21 +152,42 @@ static void fail(const char *what, const char *detail)
     exit(1);
 }
 
-int main()
+int main(int argc, char **argv)
 {
+    Options options = parse_options(argc, argv);
+    if (options.action == OPTIONS_WRONG) {
+        fprintf(stderr, "coil: %s\n%s", options.wrong, USAGE);
+        return 2;
+    }
+    if (options.action == OPTIONS_HELP) {
+        fputs(USAGE, stdout);
+        return 0;
+    }
+    if (options.action == OPTIONS_VERSION) {
+        printf("coil %s\n", COIL_VERSION);
+        return 0;
+    }
     // The game reads held keys, never typed text, so the X input method's table of compose
     // sequences is of no use; parsing it took a third of the start-up.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
+    prepare_desktop();
     if (allegro_init() != 0)
         fail("cannot start: no display could be reached", allegro_error);
     sem_init(&wake_up, 0, 0);
     install_keyboard();
+    filter_keys(1);
     keyboard_lowlevel_callback = key_changed;
+    set_display_switch_callback(SWITCH_IN, focus_changed);
+    set_display_switch_callback(SWITCH_OUT, focus_changed);
     set_window_title("Coil");
     set_close_button_callback(close_button_pressed);
     set_color_depth(32);
-    if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)
-        fail("cannot set a 640x480 display at 32 bits per pixel", allegro_error);
+    int status;
+    const char *refused = open_desktop(options, &status);
+    if (refused) {
+        fprintf(stderr, "coil: %s\n%s", refused, status == 2 ? USAGE : "");
+        exit(status);
+    }
     // Without a sound device the game runs silently.
     int sound = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0 ||
                 install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
@@ -152,7 +195,7 @@ int main()
         set_volume(255, 255);
     host.install_period = install_period;
     host.wait = wait_between_ticks;
-    host.near_retrace = sleep_until_near_retrace;
+    host.near_retrace = before_frame;
     host.sound_ready = sound;
     host.display_ready = 1;
     const char *why = start_game();

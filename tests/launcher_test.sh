@@ -200,18 +200,11 @@ test_window() {
   local home="$scratch/home"
   mkdir -p -- "$home"
 
-  window_tree "$prefix/bin/coil" "$home" '640x480+192+144' >"$scratch/fullscreen.txt"
-  check "by default the picture is centred on a window covering the screen" \
-    grep -q '1024x768+0+0' "$scratch/fullscreen.txt"
-  check "by default the 640x480 picture sits in the middle of the screen" \
-    grep -q '640x480+192+144' "$scratch/fullscreen.txt"
+  window_tree "$prefix/bin/coil" "$home" '"Coil": .* 1024x768+0+0' >"$scratch/fullscreen.txt"
+  check "by default the game's window named Coil covers the screen" \
+    grep -q '"Coil": .* 1024x768+0+0' "$scratch/fullscreen.txt"
 
-  printf '[graphics]\ngfx_card = XWIN\n' >"$home/.allegrorc"
-  window_tree "$prefix/bin/coil" "$home" '"Coil": .* 640x480+' >"$scratch/windowed.txt"
-  check "with gfx_card = XWIN in ~/.allegrorc the game opens a 640x480 window named Coil" \
-    grep -q '"Coil": .* 640x480+' "$scratch/windowed.txt"
-  check "with gfx_card = XWIN nothing covers the screen" bash -c '! grep -q "1024x768+0+0" "$1"' _ "$scratch/windowed.txt"
-  [ "$failed" -eq 0 ] || { echo "--- full screen:"; cat "$scratch/fullscreen.txt"; echo "--- windowed:"; cat "$scratch/windowed.txt"; }
+  [ "$failed" -eq 0 ] || { echo "--- full screen:"; cat "$scratch/fullscreen.txt"; }
   finish
 }
 

@@ -10,10 +10,6 @@ menu_snaps
 game_snaps
 start_x
 
-# A player's own ~/allegro.cfg asks Allegro for an ordinary window, the kind with a button.
-mkdir -p "$E2E_WORK/windowed-home"
-printf '[graphics]\ngfx_card = XWIN\n' >"$E2E_WORK/windowed-home/allegro.cfg"
-
 # mode where
 cases="fullscreen menu
 windowed menu
@@ -22,11 +18,9 @@ windowed pause"
 
 while read -r mode where; do
     echo "close button: $mode, $where"
-    if [ "$mode" = windowed ]; then
-        start_game "$(silent_alsa)" "$E2E_WORK/windowed-home"
-    else
-        start_game "$(silent_alsa)"
-    fi
+    # A window is the kind with a close button.
+    if [ "$mode" = windowed ]; then GAME_ARGS=(--window); else GAME_ARGS=(); fi
+    start_game "$(silent_alsa)"
     window=$(game_window)
     if [ "$mode" = windowed ]; then
         # Allegro makes the window small and sizes it when the display mode is set.

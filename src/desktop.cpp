@@ -1,0 +1,288 @@
+// desktop.cpp: the game's window on an X desktop: full screen or a window, scaled, switched at any moment
+#include "desktop.h"
+
+#include <allegro.h>
+#include <xalleg.h>
+#include <X11/Xatom.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "core/keys.h"
+#include "core/redraw.h"
+#include "core/screen_copy.h"
+
+// The library's window icon, an XPM it shows unless told otherwise.
+extern "C" void *allegro_icon;
+
+static const int FRAME_W = 640, FRAME_H = 480;
+
+// A window manager's frame is not known before the window is shown; this much room is
+// left for it when choosing a window's scale: borders and a title bar of common themes.
+static const int FRAME_ALLOWANCE_W = 16, FRAME_ALLOWANCE_H = 48;
+
+// After a switch the window manager needs a moment to give the new window the focus;
+// a focus still elsewhere after this long is a loss.
+static const long long SETTLE_NS = 1000000000LL;
+
+// The icon sizes drawn at build time, each as width, height and ARGB pixels.
+static const unsigned int ICON_32[] = {
+#include "window_icon_32.inc"
+};
+static const unsigned int ICON_64[] = {
+#include "window_icon_64.inc"
+};
+
+static struct {
+    Display *x;        // a connection of our own, for questions and properties
+    Window root;
+    int has_wm;        // an EWMH window manager runs
+    int desktop_w, desktop_h;
+    int work_w, work_h;
+    int asked_scale;   // --scale, or 0
+    int fullscreen;    // the mode now shown
+    int focused;       // the window had the focus when last asked
+    long long settle_until;
+} desk;
+
+static std::atomic<int> switch_requested{0};
+static std::atomic<int> focus_changed{0};
+
+static long long now_ns()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+void prepare_desktop()
+{
+    allegro_icon = nullptr;
+}
+
+static Atom atom(const char *name)
+{
+    return XInternAtom(desk.x, name, False);
+}
+
+// The first `count` 32-bit values of a root window property; fewer when it is shorter.
+static std::vector<long> root_cardinals(const char *name, long count)
+{
+    std::vector<long> out;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(desk.x, desk.root, atom(name), 0, count, False, AnyPropertyType, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        for (unsigned long i = 0; i < items; i++)
+            out.push_back(reinterpret_cast<long *>(data)[i]);
+    }
+    if (data)
+        XFree(data);
+    return out;
+}
+
+static void measure_desktop()
+{
+    get_desktop_resolution(&desk.desktop_w, &desk.desktop_h);
+    desk.has_wm = !root_cardinals("_NET_SUPPORTING_WM_CHECK", 1).empty();
+    desk.work_w = desk.desktop_w;
+    desk.work_h = desk.desktop_h;
+    std::vector<long> current = root_cardinals("_NET_CURRENT_DESKTOP", 1);
+    long index = current.empty() ? 0 : current[0];
+    std::vector<long> area = root_cardinals("_NET_WORKAREA", 4 * (index + 1));
+    if ((long)area.size() >= 4 * (index + 1) && area[4 * index + 2] > 0 && area[4 * index + 3] > 0) {
+        desk.work_w = (int)area[4 * index + 2];
+        desk.work_h = (int)area[4 * index + 3];
+    }
+}
+
+static int fullscreen_fit()
+{
+    int by_w = desk.desktop_w / FRAME_W, by_h = desk.desktop_h / FRAME_H;
+    return by_w < by_h ? by_w : by_h;
+}
+
+static int window_fit()
+{
+    int room_w = desk.work_w - (desk.has_wm ? FRAME_ALLOWANCE_W : 0);
+    int room_h = desk.work_h - (desk.has_wm ? FRAME_ALLOWANCE_H : 0);
+    int by_w = room_w / FRAME_W, by_h = room_h / FRAME_H;
+    int fit = by_w < by_h ? by_w : by_h;
+    return fit > 1 ? fit : 1;
+}
+
+static void set_icon()
+{
+    std::vector<long> icon;
+    for (const unsigned int *pixels : {ICON_32, ICON_64})
+        for (unsigned int i = 0, n = 2 + pixels[0] * pixels[1]; i < n; i++)
+            icon.push_back((long)pixels[i]);
+    XChangeProperty(desk.x, _xwin.wm_window, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(icon.data()), (int)icon.size());
+}
+
+// The state a window manager gives the window when it is mapped next.
+static void set_initial_state(int fullscreen)
+{
+    Atom state = atom("_NET_WM_STATE");
+    if (fullscreen) {
+        Atom full = atom("_NET_WM_STATE_FULLSCREEN");
+        XChangeProperty(desk.x, _xwin.wm_window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(&full), 1);
+    } else {
+        XDeleteProperty(desk.x, _xwin.wm_window, state);
+    }
+    XSync(desk.x, False);
+}
+
+// A window manager may drop the state given before mapping when the window was shown
+// before, so a mapped window asks for it as well.
+static void ask_state(int fullscreen)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = _xwin.wm_window;
+    event.xclient.message_type = atom("_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = fullscreen ? 1 : 0;   // add or remove
+    event.xclient.data.l[1] = (long)atom("_NET_WM_STATE_FULLSCREEN");
+    event.xclient.data.l[3] = 1;                    // asked by an application
+    XSendEvent(desk.x, desk.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(desk.x);
+}
+
+static int try_mode(int fullscreen, int scale)
+{
+    int w = fullscreen ? desk.desktop_w : FRAME_W * scale;
+    int h = fullscreen ? desk.desktop_h : FRAME_H * scale;
+    set_initial_state(fullscreen);
+    if (set_gfx_mode(GFX_XWINDOWS, w, h, 0, 0) != 0)
+        return 0;
+    if (desk.has_wm)
+        ask_state(fullscreen);
+    desk.fullscreen = fullscreen;
+    frame_placement = {scale, (w - FRAME_W * scale) / 2, (h - FRAME_H * scale) / 2};
+    forget_backdrop();
+    desk.settle_until = now_ns() + SETTLE_NS;
+    return 1;
+}
+
+// Full screen at the scale, else a window at it, else a window at scale 1.
+static int set_mode(int fullscreen, int scale)
+{
+    return (fullscreen && try_mode(1, scale)) || try_mode(0, scale) || (scale > 1 && try_mode(0, 1));
+}
+
+static int scale_for(int fullscreen)
+{
+    int fit = fullscreen ? fullscreen_fit() : window_fit();
+    return desk.asked_scale && desk.asked_scale < fit ? desk.asked_scale : fit;
+}
+
+const char *open_desktop(const Options &options, int *status)
+{
+    static char why[200];
+    *status = 1;
+    desk.x = XOpenDisplay(nullptr);
+    if (!desk.x)
+        return "cannot start: no display could be reached";
+    desk.root = DefaultRootWindow(desk.x);
+    measure_desktop();
+    // The library keeps the names for the window it shows but sets them on its inner
+    // window only, so the shown one gets them here as well.
+    xwin_set_window_name("coil", "Coil");
+    XClassHint names = {const_cast<char *>("coil"), const_cast<char *>("Coil")};
+    XSetClassHint(desk.x, _xwin.wm_window, &names);
+    set_icon();
+    // No scale fits a screen smaller than the frame: a window at scale 1, as it always was.
+    int fullscreen = !options.window && fullscreen_fit() >= 1;
+    int fit = fullscreen ? fullscreen_fit() : window_fit();
+    if (options.scale > fit) {
+        *status = 2;
+        snprintf(why, sizeof why, "--scale %d: this screen fits a scale from 1 to %d%s", options.scale, fit,
+                 fullscreen ? "" : " in a window");
+        return why;
+    }
+    desk.asked_scale = options.scale;
+    if (!set_mode(fullscreen, options.scale ? options.scale : fit)) {
+        snprintf(why, sizeof why, "cannot set a 640x480 display at 32 bits per pixel%s%s", *allegro_error ? ": " : "",
+                 allegro_error);
+        return why;
+    }
+    return nullptr;
+}
+
+void request_switch()
+{
+    switch_requested.store(1);
+}
+
+void note_focus_change()
+{
+    focus_changed.store(1);
+}
+
+// Whether keys typed now reach the game's window.
+static int has_focus()
+{
+    Window focus;
+    int revert;
+    XGetInputFocus(desk.x, &focus, &revert);
+    if (focus == _xwin.wm_window || focus == _xwin.window)
+        return 1;
+    if (focus != PointerRoot)
+        return 0;
+    // Focus follows the pointer, as with no window manager.
+    Window root, child;
+    int root_x, root_y, x, y;
+    unsigned int buttons;
+    XWindowAttributes shape;
+    if (!XQueryPointer(desk.x, _xwin.wm_window, &root, &child, &root_x, &root_y, &x, &y, &buttons) ||
+        !XGetWindowAttributes(desk.x, _xwin.wm_window, &shape))
+        return 0;
+    return x >= 0 && y >= 0 && x < shape.width && y < shape.height;
+}
+
+static void check_focus()
+{
+    if (has_focus()) {
+        desk.focused = 1;
+        desk.settle_until = 0;
+        return;
+    }
+    if (desk.settle_until && now_ns() < desk.settle_until)
+        return;
+    desk.settle_until = 0;
+    if (desk.focused) {
+        desk.focused = 0;
+        focus_losses.fetch_add(1);
+    }
+}
+
+static void switch_mode()
+{
+    measure_desktop();
+    int fullscreen = !desk.fullscreen;
+    if (fullscreen && fullscreen_fit() < 1)
+        return;
+    if (!set_mode(fullscreen, scale_for(fullscreen))) {
+        fprintf(stderr, "coil: cannot set a 640x480 display at 32 bits per pixel%s%s\n", *allegro_error ? ": " : "",
+                allegro_error);
+        exit(1);
+    }
+}
+
+void tend_desktop()
+{
+    if (!desk.x)
+        return;
+    if (switch_requested.exchange(0))
+        switch_mode();
+    if (focus_changed.exchange(0) || desk.settle_until)
+        check_focus();
+}
