@@ -20,13 +20,16 @@ static void print_sound_stats(const char *name, int index, SAMPLE *s)
 {
     const unsigned short *data = (const unsigned short *)s->data;
     int peak = 0;
+    double sum = 0.0;
     for (unsigned long i = 0; i < s->len; i++) {
         int v = (int)data[i] - 0x8000;
         peak = abs(v) > peak ? abs(v) : peak;
+        sum += v;
     }
     double db = peak > 0 ? 20.0 * log10(peak / 32767.0) : -999.0;
-    printf("%s %d: %lu samples at %d Hz = %.3f s, peak %d (%.2f dBFS)\n", name, index, s->len, s->freq,
-           (double)s->len / s->freq, peak, db);
+    double mean = s->len ? sum / s->len : 0.0;
+    printf("%s %d: %lu samples at %d Hz = %.3f s, peak %d (%.2f dBFS), mean %.0f (%+.2f %% of full scale)\n", name,
+           index, s->len, s->freq, (double)s->len / s->freq, peak, db, mean, 100.0 * mean / 32768.0);
     if (index == SOUND_MUSIC) {
         printf("  loop point, last 6 then first 6:");
         for (unsigned long i = s->len - 6; i < s->len; i++)

@@ -101,14 +101,18 @@ static float triangle_wave(float phase)
 
 enum Wave { WAVE_PULSE_25, WAVE_PULSE_12, WAVE_TRIANGLE };
 
-// Adds one note to the tune. A note that would ring past the loop point is cut to fade out just
-// before it, so the tune ends and starts in silence and loops, or starts, without a click.
+// How long the tune is silent before its loop point: long enough for the offset filter to settle
+// after the last note, so the first sample, heard when the music starts, is silence too.
+static const int LOOP_SILENCE = MUSIC_RATE / 20;
+
+// Adds one note to the tune. A note that would ring into the silence before the loop point is cut
+// to fade out before it, so the tune ends and starts in silence and loops, or starts, without a click.
 static void add_note(std::vector<float> &mix, long start, int length, int midi, Wave wave, float volume,
                      float release_s)
 {
     float freq = note_frequency(midi), dt = freq / MUSIC_RATE, phase = 0.0f;
     int attack = MUSIC_RATE / 200, decay = MUSIC_RATE / 10, release = (int)(MUSIC_RATE * release_s);
-    long n = (long)mix.size();
+    long n = (long)mix.size() - LOOP_SILENCE;
     if (start >= n)
         return;
     if (start + length + release > n) {
@@ -175,6 +179,22 @@ static void soften_loop(std::vector<float> &mix, float cutoff_hz)
         }
 }
 
+// A one-pole high-pass far below the bass: the pulse voices' uneven duty cycles leave a steady
+// offset in the mix, which would waste headroom and start the tune with a jump from silence.
+static const float DC_CUTOFF_HZ = 20.0f;
+
+static void block_dc(std::vector<float> &mix, int rate, int laps)
+{
+    float r = expf(-TWO_PI * DC_CUTOFF_HZ / rate), last_in = 0.0f, out = 0.0f;
+    for (int lap = 0; lap < laps; lap++)
+        for (float &v : mix) {
+            out = v - last_in + r * out;
+            last_in = v;
+            if (lap == laps - 1)
+                v = out;
+        }
+}
+
 static std::vector<int16_t> to_pcm(const std::vector<float> &mix, float peak)
 {
     float top = 1e-9f;
@@ -230,6 +250,8 @@ static Sound make_music()
         }
     }
     soften_loop(mix, 6000.0f);
+    // Round the loop twice, as the low-pass does, so the filter's memory carries across the loop point.
+    block_dc(mix, MUSIC_RATE, 2);
     return {MUSIC_RATE, to_pcm(mix, MUSIC_PEAK)};
 }
 
@@ -237,6 +259,7 @@ static Sound make_music()
 static Sound finish_effect(std::vector<float> &mix)
 {
     int in = EFFECT_RATE / 1000 * 2, out = EFFECT_RATE / 100;
+    block_dc(mix, EFFECT_RATE, 1);
     int n = (int)mix.size();
     for (int i = 0; i < in && i < n; i++)
         mix[i] *= (float)i / in;
