@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/assets.h"
@@ -46,6 +47,13 @@ int text_width(const char *text, int scale);
 void draw_text(BITMAP *bmp, int x, int y, const char *text, const TextStyle &style);
 void draw_text_centred(BITMAP *bmp, int centre_x, int y, const char *text, const TextStyle &style);
 int glyph_width(char32_t c);
+// Where a text's ink (outline and shadow included) landed on a full-screen picture.
+struct TextBox {
+    int picture;
+    int x0, y0, x1, y1;
+    std::string text;
+};
+void note_texts(std::vector<TextBox> *notes, int picture);   // null stops noting
 
 // draw_sprites.cpp, draw_board.cpp, draw_glyphs.cpp, draw_menus.cpp
 std::vector<BITMAP *> draw_game_sprites();
@@ -53,7 +61,7 @@ BITMAP *draw_board();
 std::vector<BITMAP *> draw_digit_glyphs();
 std::vector<BITMAP *> draw_letter_glyphs();
 TextStyle glyph_style();   // the digits' and letters' look, for pictures that explain them
-std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites);
+std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites, std::vector<TextBox> *texts = nullptr);
 void draw_food_icon(BITMAP *bmp, int x, int y);
 
 // synth.cpp

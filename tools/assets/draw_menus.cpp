@@ -215,6 +215,7 @@ static const char *const SPEED_NAMES[5] = {"sleepy worm", "garden snake", "hungr
 static const int SPEED_POINTER[5][2] = {{214, 133}, {212, 162}, {193, 191}, {220, 220}, {190, 250}};
 static const int SPEED_CHECK[5][2] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
 static const int SPEED_LABEL_CENTRE_X = 297;
+static const int THEME_POINTER_X = 92;
 static const int SWITCH_POINTER_X = 240;   // the music and effects on/off rows
 
 // Small icons beside the option headings, one string per pixel row.
@@ -245,7 +246,8 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
     draw_text_centred(bmp, 357, 8, "options", heading_style(3));
     TextStyle head = heading_style(2);
 
-    draw_text(bmp, 86 - text_width("theme", 2), 55, "theme", head);
+    // Its outline and shadow reach two pixels past the letters; eight more stay clear of the pointer.
+    draw_text(bmp, THEME_POINTER_X - 10 - text_width("theme", 2), 55, "theme", head);
     static const char *const THEME_NAMES[3] = {"grass", "coral", "neon"};
     static const int BODY[3] = {SPRITE_BODY_1, SPRITE_BODY_2, SPRITE_BODY_3};
     static const int HEAD[3] = {SPRITE_HEAD_DOWN_1, SPRITE_HEAD_DOWN_2, SPRITE_HEAD_DOWN_3};
@@ -389,16 +391,21 @@ static BITMAP *draw_name_panel()
     return bmp;
 }
 
-std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites)
+std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites, std::vector<TextBox> *texts)
 {
     std::vector<BITMAP *> out(MENU_IMAGE_COUNT, nullptr);
+    note_texts(texts, MENU_MAIN);
     out[MENU_MAIN] = draw_main_menu(sprites);
     out[MENU_POINTER] = draw_pointer();
+    note_texts(texts, MENU_INFO);
     out[MENU_INFO] = draw_information(sprites);
+    note_texts(texts, MENU_OPTIONS);
     out[MENU_OPTIONS] = draw_options(sprites);
     out[MENU_THEME_HIGHLIGHT] = draw_theme_highlight();
     out[MENU_CHECK_MARK] = draw_check_mark();
+    note_texts(texts, MENU_TABLE);
     out[MENU_TABLE] = draw_table();
+    note_texts(nullptr, -1);
     out[MENU_PAUSE_LOWER] = draw_pause_lower();
     out[MENU_PAUSE_QUIT] = draw_choice_highlight(rgb(240, 80, 70), rgb(255, 180, 160));
     out[MENU_PAUSE_RESUME] = draw_choice_highlight(rgb(110, 220, 90), rgb(200, 255, 170));

@@ -17,7 +17,8 @@ const DatafileName DATAFILE_NAMES[ASSET_FILE_COUNT] = {
 
 static int usage()
 {
-    fprintf(stderr, "usage: coil-assets OUTDIR | --contact-sheet DATDIR OUT.png | --previews DATDIR OUTDIR\n");
+    fprintf(stderr, "usage: coil-assets OUTDIR | --contact-sheet DATDIR OUT.png | --previews DATDIR OUTDIR"
+                    " | --text-boxes\n");
     return 2;
 }
 
@@ -68,6 +69,21 @@ static int make_datafiles(const char *dir)
     return ok ? 0 : 1;
 }
 
+// One line per text on a full-screen menu picture: the picture's object index, the box
+// its ink covers (x0 y0 x1 y1, inclusive) and the text, for the test that keeps texts
+// clear of what the game draws over them.
+static int print_text_boxes()
+{
+    std::vector<BITMAP *> sprites = draw_game_sprites();
+    std::vector<TextBox> texts;
+    std::vector<BITMAP *> menus = draw_menu_images(sprites, &texts);
+    for (const TextBox &t : texts)
+        printf("%d %d %d %d %d %s\n", t.picture, t.x0, t.y0, t.x1, t.y1, t.text.c_str());
+    free_pictures(sprites);
+    free_pictures(menus);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -79,6 +95,8 @@ int main(int argc, char **argv)
         return make_datafiles(argv[1]);
     if (argc == 4 && strcmp(argv[1], "--contact-sheet") == 0)
         return make_contact_sheet(argv[2], argv[3]);
+    if (argc == 2 && strcmp(argv[1], "--text-boxes") == 0)
+        return print_text_boxes();
     if (argc == 4 && strcmp(argv[1], "--previews") == 0)
         return make_previews(argv[2], argv[3]);
     return usage();

@@ -1,6 +1,8 @@
 // pixel_font.cpp: Coil's own proportional pixel font and the text painter that letters every picture
 #include "coil_assets.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 struct FontGlyph {
@@ -135,6 +137,23 @@ int text_width(const char *text, int scale)
     return w;
 }
 
+static std::vector<TextBox> *noted_texts = nullptr;
+static int noted_picture = -1;
+static int ink_x0, ink_y0, ink_x1, ink_y1;   // what the text being drawn has painted so far
+
+void note_texts(std::vector<TextBox> *notes, int picture)
+{
+    noted_texts = notes;
+    noted_picture = picture;
+}
+
+static void paint_square(BITMAP *bmp, int x, int y, int side, int colour)
+{
+    rectfill(bmp, x, y, x + side - 1, y + side - 1, colour);
+    ink_x0 = std::min(ink_x0, x), ink_y0 = std::min(ink_y0, y);
+    ink_x1 = std::max(ink_x1, x + side - 1), ink_y1 = std::max(ink_y1, y + side - 1);
+}
+
 // Paints every ink pixel of the text in one colour at an offset; the row colour comes from the style.
 static void paint_ink(BITMAP *bmp, int x, int y, const char *text, const TextStyle &style, int dx, int dy,
                       int solid)
@@ -149,8 +168,7 @@ static void paint_ink(BITMAP *bmp, int x, int y, const char *text, const TextSty
                                                  row >= FONT_BASELINE ? 1.0f : row / (float)(FONT_BASELINE - 1));
             for (int col = 0; col < w; col++)
                 if (glyph_ink(g, col, row))
-                    rectfill(bmp, x + col * s + dx, y + row * s + dy, x + col * s + dx + s - 1,
-                             y + row * s + dy + s - 1, colour);
+                    paint_square(bmp, x + col * s + dx, y + row * s + dy, s, colour);
         }
         x += (w + 1) * s;
     }
@@ -158,6 +176,8 @@ static void paint_ink(BITMAP *bmp, int x, int y, const char *text, const TextSty
 
 void draw_text(BITMAP *bmp, int x, int y, const char *text, const TextStyle &style)
 {
+    ink_x0 = ink_y0 = INT_MAX;
+    ink_x1 = ink_y1 = INT_MIN;
     if (style.outline >= 0)
         for (int dy = -1; dy <= 1; dy++)
             for (int dx = -1; dx <= 1; dx++)
@@ -170,6 +190,10 @@ void draw_text(BITMAP *bmp, int x, int y, const char *text, const TextStyle &sty
             paint_ink(bmp, x, y, text, style, d + 1, d + 1, style.shadow);
     }
     paint_ink(bmp, x, y, text, style, 0, 0, -1);
+    // Only a full-screen picture shows its texts where the game draws on it; lettering drawn
+    // on a scrap bitmap first, like the title, has no place on the screen yet.
+    if (noted_texts && ink_x0 <= ink_x1 && bmp->w == SCREEN_W_PIXELS && bmp->h == SCREEN_H_PIXELS)
+        noted_texts->push_back({noted_picture, ink_x0, ink_y0, ink_x1, ink_y1, text});
 }
 
 void draw_text_centred(BITMAP *bmp, int centre_x, int y, const char *text, const TextStyle &style)

@@ -1,0 +1,102 @@
+// layout_test.cpp: the words painted on the menu pictures stay clear of what the game draws over them
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/assets.h"
+#include "screens/main_menu.h"
+#include "screens/options_screen.h"
+#include "screens/table_screen.h"
+#include "support.h"
+
+// A pointer needs a clear gap before its label to read as pointing at it; marks and
+// glyphs only must not touch a word.
+static const int POINTER_GAP = 8;
+static const int GLYPH_GAP = 2;
+
+struct Box {
+    int picture;
+    int x0, y0, x1, y1;
+    std::string what;
+};
+
+// The asset tool's own account of where it painted each text, picture by picture.
+static std::vector<Box> painted_texts()
+{
+    std::vector<Box> texts;
+    FILE *out = popen("'" COIL_ASSETS "' --text-boxes", "r");
+    if (!out)
+        return texts;
+    char line[512];
+    while (fgets(line, sizeof line, out)) {
+        std::istringstream in(line);
+        Box b;
+        in >> b.picture >> b.x0 >> b.y0 >> b.x1 >> b.y1;
+        std::getline(in >> std::ws, b.what);
+        texts.push_back(b);
+    }
+    pclose(out);
+    return texts;
+}
+
+static BITMAP *picture(DATAFILE *file, int index)
+{
+    return (BITMAP *)file[index].dat;
+}
+
+// The places the game draws a sprite over the menu pictures, each grown by the gap it needs.
+static std::vector<Box> kept_clear()
+{
+    std::vector<Box> boxes;
+    auto keep = [&](int pic, int x, int y, BITMAP *sprite, int gap, const std::string &what) {
+        std::string where = what + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        boxes.push_back({pic, x - gap, y - gap, x + sprite->w - 1 + gap, y + sprite->h - 1 + gap, where});
+    };
+    BITMAP *pointer = picture(menu_images, MENU_POINTER), *mark = picture(menu_images, MENU_CHECK_MARK);
+    for (int y : MENU_POINTER_Y)
+        keep(MENU_MAIN, MENU_POINTER_X, y, pointer, POINTER_GAP, "the menu pointer");
+    for (const ScreenPoint &p : OPTION_POINTERS)
+        keep(MENU_OPTIONS, p.x, p.y, pointer, POINTER_GAP, "an options pointer");
+    struct Marks {
+        const ScreenPoint *at;
+        int count;
+    };
+    const Marks MARKS[] = {{THEME_MARKS, 3}, {SPEED_MARKS, 5}, {MUSIC_MARKS, 2}, {EFFECTS_MARKS, 2}};
+    for (const Marks &m : MARKS)
+        for (int i = 0; i < m.count; i++)
+            keep(MENU_OPTIONS, m.at[i].x, m.at[i].y, mark, GLYPH_GAP, "a check mark");
+
+    struct Field {
+        const int *x;
+        int count;
+        DATAFILE *glyphs;
+        const char *what;
+    };
+    const Field FIELDS[] = {{TABLE_NAME_X, 6, letter_glyphs, "a name letter"},
+                            {TABLE_SCORE_X, 4, digit_glyphs, "a score digit"},
+                            {TABLE_FOOD_X, 3, digit_glyphs, "a food digit"},
+                            {TABLE_BONUS_X, 2, digit_glyphs, "a bonus digit"},
+                            {TABLE_LETTER_X, 1, letter_glyphs, "the speed letter"}};
+    for (int y : TABLE_ROW_Y)
+        for (const Field &f : FIELDS)
+            for (int i = 0; i < f.count; i++)
+                keep(MENU_TABLE, f.x[i], y, picture(f.glyphs, 0), GLYPH_GAP, f.what);
+    return boxes;
+}
+
+TEST(Layout, TextsOnTheMenuPicturesKeepClearOfPointersMarksAndGlyphs)
+{
+    start_game_in_process();
+    std::vector<Box> texts = painted_texts();
+    ASSERT_FALSE(texts.empty()) << "coil-assets --text-boxes printed nothing";
+    for (const Box &clear : kept_clear())
+        for (const Box &t : texts)
+            EXPECT_FALSE(t.picture == clear.picture && t.x0 <= clear.x1 && clear.x0 <= t.x1 &&
+                         t.y0 <= clear.y1 && clear.y0 <= t.y1)
+                << "menu picture " << t.picture << ": \"" << t.what << "\" at (" << t.x0 << ", " << t.y0
+                << ")-(" << t.x1 << ", " << t.y1 << ") is too close to " << clear.what;
+}
