@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# coil: starts the game in the player's own folder, beside their score files and links to the installed datafiles.
+# coil: starts the game in the player's own folder, beside their score files and links to the datafiles, or hands it any other request.
 set -euo pipefail
 
-version='@PROJECT_VERSION@'
 # Relative paths count from this script's own folder, so an install under any prefix works.
 game_rel='@COIL_LAUNCHER_GAME@'
 data_rel='@COIL_LAUNCHER_DATA@'
@@ -14,21 +13,6 @@ fail() {
   exit 1
 }
 
-case "${1-}" in
-  '') ;;
-  -h | --help)
-    printf 'Usage: coil [--help | --version]\n'
-    printf 'Starts Coil, a snake game. Scores are kept in XDG_DATA_HOME/coil,\n'
-    printf 'by default ~/.local/share/coil. See coil(6).\n'
-    exit 0 ;;
-  --version)
-    printf 'coil %s\n' "$version"
-    exit 0 ;;
-  *)
-    printf 'coil: unknown option %s\nUsage: coil [--help | --version]\n' "$1" >&2
-    exit 2 ;;
-esac
-
 here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")
 resolve() {
   case "$1" in
@@ -37,6 +21,24 @@ resolve() {
   esac
 }
 game=$(resolve "$game_rel")
+[ -x "$game" ] || fail "$game is missing: reinstall Coil"
+
+# Only the options that choose how to play start a game in the player's folder; anything
+# else (--help, --version, a mistake) goes to the game as it is, which answers it, so asking
+# for help never makes or touches a folder. The game itself checks the scale's value.
+play=1
+rest=("$@")
+while [ ${#rest[@]} -gt 0 ]; do
+  case "${rest[0]}" in
+    --window | --fullscreen | --scale=*) rest=("${rest[@]:1}") ;;
+    --scale)
+      [ ${#rest[@]} -ge 2 ] || { play=0; break; }
+      rest=("${rest[@]:2}") ;;
+    *) play=0; break ;;
+  esac
+done
+[ "$play" -eq 1 ] || exec "$game" "$@"
+
 data=$(readlink -f -- "$(resolve "$data_rel")") || fail "cannot find the game's data folder"
 
 # XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
@@ -64,6 +66,5 @@ for f in "${score_files[@]}"; do
   fi
 done
 
-[ -x "$game" ] || fail "$game is missing: reinstall Coil"
 cd -- "$player"
-exec "$game"
+exec "$game" "$@"

@@ -72,8 +72,16 @@ player_folder_ok() {
 }
 
 recorded_folder_is() {
-  [ -f "$scratch/record" ] && [ "$(cat -- "$scratch/record")" = "$1" ] ||
-    { echo "  the game ran in '$(cat -- "$scratch/record" 2>/dev/null)', not '$1'"; return 1; }
+  [ -f "$scratch/record" ] && [ "$(head -n 1 -- "$scratch/record")" = "$1" ] ||
+    { echo "  the game ran in '$(head -n 1 -- "$scratch/record" 2>/dev/null)', not '$1'"; return 1; }
+}
+
+# The folder the game ran in, then the arguments it was given.
+recorded_run_is() {
+  local want
+  want=$(printf '%s\n' "$1" "$(($# - 1))" "${@:2}")
+  [ -f "$scratch/record" ] && [ "$(cat -- "$scratch/record")" = "$want" ] ||
+    { printf '  the game ran as:\n%s\n  not as:\n%s\n' "$(cat -- "$scratch/record" 2>/dev/null)" "$want"; return 1; }
 }
 
 same_file() { cmp -s -- "$1" "$2"; }
@@ -88,10 +96,13 @@ test_files() {
   local game
   game=$(find "$prefix" -type f -path '*/coil/coil')
   check "the installed game is an executable ELF file" [ "$(head -c 4 -- "$game" | od -An -c | tr -d ' ')" = '177ELF' ]
-  # The stub records where it was started, standing in for the game, which needs a display.
+  # The stub stands in for the game, which needs a display: it records where it was started
+  # and with how many arguments, then the arguments one a line, and refuses --bogus as the
+  # game would.
   cat >"$game" <<'STUB'
 #!/usr/bin/env bash
-pwd >"$COIL_TEST_RECORD"
+{ pwd; echo "$#"; printf '%s\n' "$@"; } >"$COIL_TEST_RECORD"
+for a in "$@"; do [ "$a" != --bogus ] || exit 2; done
 STUB
   # Installed files may well be read-only; the player's copies must not be.
   chmod a-w -- "$data"/*.dat
@@ -102,7 +113,7 @@ STUB
   mkdir -p -- "$home"
   local player="$home/.local/share/coil"
   check "first start succeeds" run_coil "$launcher" "$home" -
-  check "first start runs the game in the player's folder" recorded_folder_is "$player"
+  check "first start runs the game in the player's folder, with no arguments" recorded_run_is "$player"
   check "first start lays out the player's folder" player_folder_ok "$player" "$data"
   check "first start copies the default table" same_file "$player/hiscore.dat" "$data/hiscore.dat"
   check "first start copies the default challenge row" same_file "$player/qvnsfida.dat" "$data/qvnsfida.dat"
@@ -156,11 +167,41 @@ STUB
   check "an impossible player folder is reported" grep -q '^coil: cannot create' "$scratch/err"
   check "an impossible player folder does not start the game" [ ! -e "$scratch/record" ]
 
-  check "--version names the version" bash -c '[[ $("$1" --version) =~ ^coil\ [0-9]+\.[0-9]+\.[0-9]+$ ]]' _ "$launcher"
-  check "--help succeeds" run_coil "$launcher" "$scratch/home help" - --help >/dev/null
-  if run_coil "$launcher" "$scratch/home help" - --bogus 2>/dev/null; then status=0; else status=$?; fi
-  check "an unknown option stops with status 2" [ "$status" -eq 2 ]
-  check "options create no player folder" [ ! -e "$scratch/home help" ]
+  # Options that choose how to play start the game in the player's folder; anything else goes
+  # to the game from where the launcher was started, making no folder. Either way the game
+  # gets the arguments unchanged, split at ';' here, and its status comes back.
+  local arg_cases=(
+    "play|--window|0"
+    "play|--fullscreen|0"
+    "play|--scale;3|0"
+    "play|--scale=4|0"
+    "play|--window;--scale;2;--fullscreen|0"
+    "play|--scale;x|0"
+    "ask|--help|0"
+    "ask|--version|0"
+    "ask|--window;--help|0"
+    "ask|--scale|0"
+    "ask||0"
+    "ask|--bogus;an odd \$HOME ü|2"
+  )
+  local kind line args
+  for row in "${arg_cases[@]}"; do
+    IFS='|' read -r kind line want <<<"$row"
+    IFS=';' read -r -a args <<<"$line"
+    [ -n "$line" ] || args=("")
+    h="$scratch/home args"
+    rm -rf -- "$h"
+    mkdir -p -- "$h"
+    if run_coil "$launcher" "$h" - "${args[@]}"; then status=0; else status=$?; fi
+    check "coil ${line//;/ } ends with the game's status $want" [ "$status" -eq "$want" ]
+    if [ "$kind" = play ]; then
+      check "coil ${line//;/ } plays in the player's folder" recorded_run_is "$h/.local/share/coil" "${args[@]}"
+      check "coil ${line//;/ } lays out the player's folder" player_folder_ok "$h/.local/share/coil" "$data"
+    else
+      check "coil ${line//;/ } hands the arguments to the game where it was started" recorded_run_is "$scratch" "${args[@]}"
+      check "coil ${line//;/ } makes no player folder" [ ! -e "$h/.local" ]
+    fi
+  done
 
   check "playing leaves the install unchanged" [ "$before" = "$(tree_digest "$prefix")" ]
 
@@ -172,6 +213,14 @@ STUB
   check "the real game reports the missing display" grep -q '^coil: cannot start' "$scratch/err"
   check "after an upgrade the links lead to the new install" player_folder_ok "$player" "$second/share/coil"
   check "after an upgrade the played table is kept" same_file "$player/hiscore.dat" "$scratch/played-table"
+
+  rm -f -- "$second/libexec/coil/coil"
+  for line in '' --help; do
+    if run_coil "$second/bin/coil" "$scratch/home three" - $line 2>"$scratch/err"; then status=0; else status=$?; fi
+    check "coil $line without the game stops with status 1" [ "$status" -eq 1 ]
+    check "coil $line without the game says to reinstall" grep -q '^coil: .*/coil is missing: reinstall Coil$' "$scratch/err"
+  done
+  check "without the game no player folder is made" [ ! -e "$scratch/home three" ]
   finish
 }
 
