@@ -275,6 +275,10 @@ test_metadata() {
   id=$(basename -- "$desktop" .desktop)
   check "the AppStream file is named after the desktop entry" [ "$metainfo" = "$prefix/share/metainfo/$id.metainfo.xml" ]
   check "the desktop entry starts the launcher" grep -qx 'Exec=coil' "$desktop"
+  check "the desktop entry names the window class the game sets" grep -qx 'StartupWMClass=Coil' "$desktop"
+  check "the desktop entry offers its window action" grep -qx 'Actions=window;' "$desktop"
+  check "the window action plays in a window" [ "$(desktop_group "$desktop" 'Desktop Action window')" = \
+    "$(printf 'Name=Play in a window\nExec=coil --window')" ]
   check "the desktop entry names the installed icon" grep -qx "Icon=$id" "$desktop"
   for size in 48 64 128 256; do
     local icon="$prefix/share/icons/hicolor/${size}x$size/apps/$id.png"
@@ -293,7 +297,10 @@ test_metadata() {
   if command -v man >/dev/null && command -v groff >/dev/null; then
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$scratch/man.txt" 2>"$scratch/man.err" || true
     check "the manual page formats without warnings" [ ! -s "$scratch/man.err" ]
-    check "the manual page tells how to get a window" grep -q 'gfx_card = XWIN' "$scratch/man.txt"
+    local word
+    for word in --window --fullscreen '--scale N' --help --version Alt+Enter F11 'Play in a window'; do
+      check "the manual page names $word" grep -qF -- "$word" "$scratch/man.txt"
+    done
     [ ! -s "$scratch/man.err" ] || cat "$scratch/man.err"
   else
     echo "skipped: man or groff is not installed"
@@ -305,6 +312,11 @@ test_metadata() {
     check "a plain install brings $f" same_file "$prefix/share/doc/coil/$f" "$(dirname "$0")/../$f"
   done
   finish
+}
+
+# The lines of one [group] of a desktop entry, without blank lines.
+desktop_group() {
+  awk -v want="[$2]" '/^\[/ { inside = ($0 == want); next } inside && NF' "$1"
 }
 
 # A gzip file made with -n: no file name and no time stamp in its header.
