@@ -84,6 +84,7 @@ recorded_run_is() {
     { printf '  the game ran as:\n%s\n  not as:\n%s\n' "$(cat -- "$scratch/record" 2>/dev/null)" "$want"; return 1; }
 }
 
+prints_version() { [[ $("$@") =~ ^coil\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; }
 same_file() { cmp -s -- "$1" "$2"; }
 differ() { ! cmp -s -- "$1" "$2"; }
 
@@ -214,6 +215,16 @@ STUB
   check "after an upgrade the links lead to the new install" player_folder_ok "$player" "$second/share/coil"
   check "after an upgrade the played table is kept" same_file "$player/hiscore.dat" "$scratch/played-table"
 
+  # The real game answers what the launcher hands it, with no folder made for the asking.
+  local asker="$scratch/home asking"
+  mkdir -p -- "$asker"
+  check "the real game names its version" prints_version run_coil "$second/bin/coil" "$asker" - --version
+  if run_coil "$second/bin/coil" "$asker" - --bogus 2>"$scratch/err"; then status=0; else status=$?; fi
+  check "the real game refuses an unknown option with status 2" [ "$status" -eq 2 ]
+  check "the real game names the unknown option, then gives its usage" \
+    [ "$(head -n 2 -- "$scratch/err")" = "$(printf 'coil: unknown option --bogus\nusage: coil [--fullscreen | --window] [--scale N]')" ]
+  check "asking the real game makes no player folder" [ ! -e "$asker/.local" ]
+
   rm -f -- "$second/libexec/coil/coil"
   for line in '' --help; do
     if run_coil "$second/bin/coil" "$scratch/home three" - $line 2>"$scratch/err"; then status=0; else status=$?; fi
@@ -224,11 +235,12 @@ STUB
   finish
 }
 
-# Runs the installed launcher on the private X server and prints the X window tree once a
-# line matching the pattern shows up in it (or after ten seconds).
+# Runs the installed launcher with the given options on the private X server and prints the
+# X window tree once a line matching the pattern shows up in it (or after ten seconds).
 window_tree() {
   local launcher=$1 home=$2 pattern=$3 pid
-  env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" "$launcher" >/dev/null 2>&1 &
+  shift 3
+  env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" "$launcher" "$@" >/dev/null 2>&1 &
   pid=$!
   for _ in $(seq 100); do
     if xwininfo -root -tree 2>/dev/null | grep -q -- "$pattern"; then break; fi
@@ -253,7 +265,14 @@ test_window() {
   check "by default the game's window named Coil covers the screen" \
     grep -q '"Coil": .* 1024x768+0+0' "$scratch/fullscreen.txt"
 
-  [ "$failed" -eq 0 ] || { echo "--- full screen:"; cat "$scratch/fullscreen.txt"; }
+  check "the full-screen window's class is coil/Coil" grep -q '"Coil": ("coil" "Coil") *1024x768+0+0' "$scratch/fullscreen.txt"
+
+  # The screen is too small for 2 x 640 x 480, so the window holds the picture at scale 1.
+  window_tree "$prefix/bin/coil" "$home" '"Coil": .* 640x480+' --window >"$scratch/windowed.txt"
+  check "with --window the game opens a 640x480 window named Coil of class coil/Coil" \
+    grep -q '"Coil": ("coil" "Coil") *640x480+' "$scratch/windowed.txt"
+  check "with --window nothing covers the screen" bash -c '! grep -q "1024x768+0+0" "$1"' _ "$scratch/windowed.txt"
+  [ "$failed" -eq 0 ] || { echo "--- full screen:"; cat "$scratch/fullscreen.txt"; echo "--- windowed:"; cat "$scratch/windowed.txt"; }
   finish
 }
 
