@@ -68,10 +68,16 @@ static void tick_and_wake()
 END_OF_FUNCTION(tick_and_wake)
 
 // Allegro calls this after it has updated key[], so a woken loop sees the new state. The
-// keys that switch between full screen and a window never reach the screens.
+// keys that switch between full screen and a window never reach the screens. When the
+// focus moves the library lets go of every key; a taken key still held stays taken, or
+// its repeats would reach the screens once Alt is up.
 static void key_changed(int scancode)
 {
     int code = scancode & 0x7f, pressed = !(scancode & 0x80);
+    if (!pressed && key_taken(code) && switch_key_down(code)) {
+        sem_post(&wake_up);
+        return;
+    }
     if (note_key(code, pressed, pressed && is_switch_key(code)))
         request_switch();
     sem_post(&wake_up);

@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <xalleg.h>
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <cstdio>
@@ -45,6 +46,7 @@ static struct {
     int fullscreen;    // the mode now shown
     int focused;       // the window had the focus when last asked
     long long settle_until;
+    int keys_down;     // a switch key has stayed down since the last switch
 } desk;
 
 static std::atomic<int> switch_requested{0};
@@ -264,6 +266,29 @@ static void check_focus()
     }
 }
 
+// A switch key held through a switch comes back as the X server's repeats, and the
+// library, which let go of every key when the focus moved, takes a repeat for a new
+// press; so nothing switches again until the keys are seen up on the keyboard itself.
+static const struct {
+    int scancode;
+    KeySym sym;
+} SWITCH_KEYS[] = {{KEY_F11, XK_F11}, {KEY_ENTER, XK_Return}, {KEY_ENTER_PAD, XK_KP_Enter}};
+
+// Any switch key when `scancode` is 0.
+int switch_key_down(int scancode)
+{
+    if (!desk.x)
+        return 0;
+    char keys[32];
+    XQueryKeymap(desk.x, keys);
+    for (const auto &k : SWITCH_KEYS) {
+        KeyCode code = XKeysymToKeycode(desk.x, k.sym);
+        if ((!scancode || scancode == k.scancode) && code && (keys[code / 8] & (1 << (code % 8))))
+            return 1;
+    }
+    return 0;
+}
+
 static void switch_mode()
 {
     measure_desktop();
@@ -275,13 +300,20 @@ static void switch_mode()
                 allegro_error);
         exit(1);
     }
+    desk.keys_down = 1;
 }
 
 void tend_desktop()
 {
     if (!desk.x)
         return;
-    if (switch_requested.exchange(0))
+    int asked = switch_requested.exchange(0);
+    // Presses reported before the keys were seen up are the repeats of the last switch.
+    if (desk.keys_down) {
+        desk.keys_down = switch_key_down(0);
+        asked = 0;
+    }
+    if (asked)
         switch_mode();
     if (focus_changed.exchange(0) || desk.settle_until)
         check_focus();

@@ -10,8 +10,10 @@ void prepare_desktop();
 // a one-line reason with the exit status (1, or 2 for a scale that does not fit).
 const char *open_desktop(const Options &options, int *status);
 
-// Keyboard callback side: switch between full screen and a window.
+// Keyboard callback side: switch between full screen and a window; and whether a
+// switch key is down on the keyboard itself, whatever the library says.
 void request_switch();
+int switch_key_down(int scancode);
 
 // Display-switch callback side: the keyboard focus came or went.
 void note_focus_change();

@@ -1,6 +1,7 @@
 // display_test.cpp: the command line, the scaled copy to the screen, the keys the display
 // takes, and the pause that a lost focus opens
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -146,18 +147,23 @@ TEST_F(ScreenCopy, FramesThatChangeInPartsStillShowTheWholeScaledPicture)
 TEST(Keys, SwitchKeysAreF11AndEnterWithAlt)
 {
     struct Case {
-        int scancode, alt, altgr, takes;
+        int scancode, alt, altgr, shifts, takes;
     };
+    // Alt as the X server reports it in _key_shifts counts after the library let go of key[].
     const Case CASES[] = {
-        {KEY_F11, 0, 0, 1},   {KEY_ENTER, 1, 0, 1}, {KEY_ENTER_PAD, 0, 1, 1},
-        {KEY_ENTER, 0, 0, 0}, {KEY_A, 1, 0, 0},     {KEY_ESC, 1, 0, 0},
+        {KEY_F11, 0, 0, 0, 1},   {KEY_ENTER, 1, 0, 0, 1}, {KEY_ENTER_PAD, 0, 1, 0, 1},
+        {KEY_ENTER, 0, 0, KB_ALT_FLAG, 1}, {KEY_ENTER, 0, 0, 0, 0}, {KEY_ENTER, 0, 0, KB_SHIFT_FLAG, 0},
+        {KEY_A, 1, 0, 0, 0},     {KEY_ESC, 1, 0, KB_ALT_FLAG, 0},
     };
     for (const Case &c : CASES) {
         key[KEY_ALT] = c.alt;
         key[KEY_ALTGR] = c.altgr;
-        EXPECT_EQ(is_switch_key(c.scancode), c.takes) << c.scancode << " alt " << c.alt << " altgr " << c.altgr;
+        _key_shifts = c.shifts;
+        EXPECT_EQ(is_switch_key(c.scancode), c.takes)
+            << c.scancode << " alt " << c.alt << " altgr " << c.altgr << " shifts " << c.shifts;
     }
     key[KEY_ALT] = key[KEY_ALTGR] = 0;
+    _key_shifts = 0;
 }
 
 TEST(Keys, ATakenKeyStaysHiddenUntilReleasedAndOnlyItsFirstPressSwitches)

@@ -2,6 +2,7 @@
 #include "core/keys.h"
 
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 
 std::atomic<int> focus_losses{0};
 
@@ -21,10 +22,12 @@ void filter_keys(int on)
     filtering.store(on != 0, std::memory_order_release);
 }
 
+// After a focus change the library lets go of every key in key[], Alt too, while the X
+// server still reports Alt in the modifiers of each event, which _key_shifts follows.
 int is_switch_key(int scancode)
 {
-    return scancode == KEY_F11 ||
-           ((scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) && (key[KEY_ALT] || key[KEY_ALTGR]));
+    int alt = key[KEY_ALT] || key[KEY_ALTGR] || (_key_shifts & KB_ALT_FLAG);
+    return scancode == KEY_F11 || ((scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) && alt);
 }
 
 int note_key(int scancode, int pressed, int take)
@@ -45,4 +48,9 @@ int note_key(int scancode, int pressed, int take)
     }
     held[scancode].store(1, std::memory_order_release);
     return 0;
+}
+
+int key_taken(int scancode)
+{
+    return scancode > 0 && scancode < KEY_MAX && taken[scancode].load();
 }

@@ -15,8 +15,11 @@ int key_held(int scancode);
 void filter_keys(int on);
 int note_key(int scancode, int pressed, int take);
 
+// Whether a key's press was taken and it has not been released since.
+int key_taken(int scancode);
+
 // Whether a press is one the display takes to switch between full screen and a window:
-// F11, or Enter with Alt held (key[] shows Alt, pressed before).
+// F11, or Enter with Alt held.
 int is_switch_key(int scancode);
 
 // Keyboard focus lost while the game can see it, counted by the real game; the game
