@@ -13,25 +13,11 @@
 #include "game/snake.h"
 #include "support.h"
 
-static void release_keys()
-{
-    for (int k = 0; k < KEY_MAX; k++)
-        key[k] = 0;
-}
-
-static void hold(std::initializer_list<int> scancodes)
-{
-    release_keys();
-    for (int k : scancodes)
-        key[k] = 1;
-}
-
 class Game : public ::testing::Test {
 protected:
     void SetUp() override
     {
         start_game_in_process();
-        release_keys();
         reset_game();
         snake.steering_enabled = 1;
         clear_counters();
@@ -111,9 +97,7 @@ TEST_F(Game, SteeringTestsUpDownLeftRightInOrder)
         {DIR_LEFT, {}, DIR_LEFT},
     };
     for (const Case &c : CASES) {
-        release_keys();
-        for (int k : c.keys)
-            key[k] = 1;
+        hold_keys(c.keys);
         snake.direction = c.heading;
         read_steering();
         EXPECT_EQ(snake.direction, c.expected) << "heading " << c.heading;
@@ -124,11 +108,11 @@ TEST_F(Game, SteeringTestsUpDownLeftRightInOrder)
 TEST_F(Game, ThreeTurnsRunIntoTheBodyAndTheBodyCoversTheHead)
 {
     for (int key_code : {KEY_UP, KEY_RIGHT}) {
-        hold({key_code});
+        hold_keys({key_code});
         step_snake();
         EXPECT_EQ(snake.game_over, 0);
     }
-    hold({KEY_DOWN});
+    hold_keys({KEY_DOWN});
     clear_trace();
     step_snake();
     EXPECT_EQ(snake.game_over, 1);
@@ -151,7 +135,7 @@ TEST_F(Game, HeadMayEnterTheCellTheTailLeaves)
         snake.body_x[i] = xs[i], snake.body_y[i] = ys[i];
     snake.direction = DIR_LEFT;
     for (int t = 0; t < 8; t++) {
-        hold({t % 4 == 0 ? KEY_LEFT : t % 4 == 1 ? KEY_DOWN : t % 4 == 2 ? KEY_RIGHT : KEY_UP});
+        hold_keys({t % 4 == 0 ? KEY_LEFT : t % 4 == 1 ? KEY_DOWN : t % 4 == 2 ? KEY_RIGHT : KEY_UP});
         step_snake();
         ASSERT_EQ(snake.game_over, 0) << "tick " << t;
     }
@@ -221,11 +205,11 @@ TEST_F(Game, FoodOnTheHeadIsEatenAtOnceAndPlacedAgainNextTick)
 
 TEST_F(Game, CrashAndEatInOneTickRanksTheFoodsPoint)
 {
-    hold({KEY_UP});
+    hold_keys({KEY_UP});
     step_snake();
-    hold({KEY_RIGHT});
+    hold_keys({KEY_RIGHT});
     step_snake();
-    hold({KEY_DOWN});
+    hold_keys({KEY_DOWN});
     // The head will land on body entry 3, where the food waits.
     food.food_x = 346, food.food_y = 214;
     clear_trace();

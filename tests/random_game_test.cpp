@@ -94,8 +94,7 @@ TEST(RandomGame, PartialRedrawsOfTheBoardGiveWholeFrames)
     BackdropCheck check = backdrop_check();
     check_backdrop_restores(false);
     host.trace = saved_trace;
-    for (int k = 0; k < KEY_MAX; k++)
-        key[k] = 0;
+    release_keys();
     EXPECT_GT(names, 0);
     EXPECT_GT(check.checked, 4900);
     EXPECT_EQ(check.failed, 0);

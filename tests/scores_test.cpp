@@ -56,8 +56,6 @@ protected:
     void SetUp() override
     {
         start_game_in_process();
-        for (int k = 0; k < KEY_MAX; k++)
-            key[k] = 0;
         stored_table = HighScoreTable{};
         new_table = HighScoreTable{};
         entering_name = 0;
@@ -241,15 +239,11 @@ TEST_F(Scores, NewTableInsertsThePlayerAtTheFirstFlaggedRank)
 static void type(std::initializer_list<int> held, int steps = 1)
 {
     for (int s = 0; s < steps; s++) {
-        for (int k = 0; k < KEY_MAX; k++)
-            key[k] = 0;
-        for (int k : held)
-            key[k] = 1;
+        hold_keys(held);
         if (entering_name)
             name_entry_step();
     }
-    for (int k = 0; k < KEY_MAX; k++)
-        key[k] = 0;
+    release_keys();
 }
 
 class NameEntry : public Scores {

@@ -38,6 +38,19 @@ std::vector<std::string> traced(const std::string &prefix)
     return out;
 }
 
+void release_keys()
+{
+    for (int k = 0; k < KEY_MAX; k++)
+        key[k] = 0;
+}
+
+void hold_keys(const std::vector<int> &scancodes)
+{
+    release_keys();
+    for (int k : scancodes)
+        key[k] = 1;
+}
+
 std::string make_play_dir()
 {
     char pattern[] = "/tmp/coil-test-XXXXXX";
@@ -75,6 +88,7 @@ void start_game_in_process()
     clear_bitmap(back_buffer);
     clear_bitmap(wipe_buffer);
     forget_backdrop();
+    release_keys();
     reset_settings();
     tick_counter.store(0);
     clear_trace();

@@ -11,8 +11,13 @@ void clear_trace();
 // The traced lines that start with `prefix`.
 std::vector<std::string> traced(const std::string &prefix);
 
-// Brings the library up without a display, loads the datafiles and resets the game's
-// records; the working directory becomes a fresh play folder.
+// The held keys, as the library's keyboard handler would leave them: exactly `scancodes`
+// held, or none.
+void hold_keys(const std::vector<int> &scancodes);
+void release_keys();
+
+// Brings the library up without a display, loads the datafiles, resets the game's records
+// and releases every key; the working directory becomes a fresh play folder.
 void start_game_in_process();
 
 // A new empty folder holding links to the five datafiles; returns its path.
