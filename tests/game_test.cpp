@@ -2,9 +2,14 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/assets.h"
+#include "core/clock.h"
+#include "core/host.h"
 #include "core/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
@@ -13,53 +18,108 @@
 #include "game/snake.h"
 #include "support.h"
 
+// A game in its first state, with no score file, so that any finished game enters the table.
+static void new_game()
+{
+    start_game_in_process();
+    reset_game();
+    snake.steering_enabled = 1;
+    clear_counters();
+    food = Food{0, 0, 1, 1};
+    bonus = Bonus{};
+    entering_name = 0;
+    // Keep the food out of the way unless a test places it.
+    food.food_respawn = 0;
+    food.food_x = 580, food.food_y = 422;
+    clear_trace();
+}
+
+// From the first state, up, right and down in three ticks: the third runs into the last
+// body segment, at (346, 214). The trace keeps that tick alone.
+static void crash_into_the_body()
+{
+    for (int key_code : {KEY_UP, KEY_RIGHT, KEY_DOWN}) {
+        hold_keys({key_code});
+        if (key_code == KEY_DOWN)
+            clear_trace();
+        run_game_tick();
+    }
+    release_keys();
+}
+
+struct Wait {
+    std::vector<int> keys;   // held from this wait on
+    int ticks;               // ticks that arrive
+};
+static const Wait *waits_left;
+static int wait_count;
+
+// The game's idle wait, taking the next step of a short script.
+static void scripted_wait()
+{
+    if (wait_count == 0) {
+        // The game would wait forever: stop at once rather than hang the test.
+        fprintf(stderr, "game_test: the game waited once more than its script\n");
+        abort();
+    }
+    hold_keys(waits_left->keys);
+    tick_counter.fetch_add(waits_left->ticks);
+    waits_left++, wait_count--;
+}
+
+// One game tick with Escape held opens the pause dialog; LEFT chooses quit and Y leaves.
+static void quit_from_the_pause_dialog()
+{
+    static const Wait WAITS[] = {{{KEY_LEFT}, 1}, {{KEY_Y}, 0}};
+    waits_left = WAITS, wait_count = 2;
+    void (*saved_wait)() = host.wait;
+    host.wait = scripted_wait;
+    hold_keys({KEY_ESC});
+    tick_counter.store(1);
+    run_game();
+    host.wait = saved_wait;
+    release_keys();
+    EXPECT_EQ(wait_count, 0);
+}
+
+static bool bonus_drawn()
+{
+    for (int sprite : BONUS_SPRITES)
+        if (!traced("draw sprites " + std::to_string(sprite) + " ").empty())
+            return true;
+    return false;
+}
+
 class Game : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        start_game_in_process();
-        reset_game();
-        snake.steering_enabled = 1;
-        clear_counters();
-        food = Food{0, 0, 1, 1};
-        bonus = Bonus{};
-        entering_name = 0;
-        // Keep the food out of the way unless a test places it.
-        food.food_respawn = 0;
-        food.food_x = 580, food.food_y = 422;
-        clear_trace();
-    }
-
-    // The snake's own steps of one tick, without the rest of the game.
-    static void step_snake()
-    {
-        if (snake.steering_enabled)
-            read_steering();
-        move_head();
-        check_self_collision();
-        update_body();
-    }
+    void SetUp() override { new_game(); }
 };
 
-TEST_F(Game, HeadWrapsAtEveryEdge)
+TEST_F(Game, HeadCrossesEveryCellOfItsRowOrColumnAndWrapsOnceAtTheFarEdge)
 {
     struct Case {
         Direction direction;
-        int x, y, to_x, to_y;
+        int step;          // +1 or -1 along the column or row table
+        bool horizontal;
     };
     const Case CASES[] = {
-        {DIR_LEFT, 34, 110, 580, 110},
-        {DIR_RIGHT, 580, 110, 34, 110},
-        {DIR_UP, 138, 32, 138, 422},
-        {DIR_DOWN, 138, 422, 138, 32},
-        {DIR_LEFT, 60, 110, 34, 110},
-    };
+        {DIR_LEFT, -1, true}, {DIR_RIGHT, 1, true}, {DIR_UP, -1, false}, {DIR_DOWN, 1, false}};
     for (const Case &c : CASES) {
+        const int *cells = c.horizontal ? GRID_X : GRID_Y;
+        int count = c.horizontal ? 22 : 16;
+        int col = 9, row = 5;
         snake.direction = c.direction;
-        snake.head_x = c.x, snake.head_y = c.y;
-        move_head();
-        EXPECT_EQ(snake.head_x, c.to_x) << c.direction;
-        EXPECT_EQ(snake.head_y, c.to_y) << c.direction;
+        snake.head_x = GRID_X[col], snake.head_y = GRID_Y[row];
+        int at = c.horizontal ? col : row;
+        // One lap: onto the last cell before the edge, across it, and back to the start.
+        for (int n = 1; n <= count; n++) {
+            move_head();
+            at = (at + c.step + count) % count;
+            int moved = c.horizontal ? snake.head_x : snake.head_y;
+            int still = c.horizontal ? snake.head_y : snake.head_x;
+            ASSERT_EQ(moved, cells[at]) << "direction " << c.direction << ", move " << n;
+            ASSERT_EQ(still, c.horizontal ? GRID_Y[row] : GRID_X[col]) << "direction " << c.direction;
+        }
     }
 }
 
@@ -105,24 +165,50 @@ TEST_F(Game, SteeringTestsUpDownLeftRightInOrder)
     }
 }
 
+TEST_F(Game, ReverseKeyNeverTurnsTheSnakeOntoItsNeck)
+{
+    struct Case {
+        const char *heading;
+        std::vector<int> turns;   // one tick each, from the first state
+        int reverse_key;
+        int dx, dy;               // one tick's move along the heading
+    };
+    const Case CASES[] = {
+        {"left", {}, KEY_RIGHT, -CELL_SIZE, 0},
+        {"up", {KEY_UP}, KEY_DOWN, 0, -CELL_SIZE},
+        {"right", {KEY_UP, KEY_RIGHT}, KEY_LEFT, CELL_SIZE, 0},
+        {"down", {KEY_DOWN}, KEY_UP, 0, CELL_SIZE},
+    };
+    for (const Case &c : CASES) {
+        new_game();
+        for (int turn : c.turns) {
+            hold_keys({turn});
+            run_game_tick();
+        }
+        hold_keys({c.reverse_key});
+        for (int t = 1; t <= 3; t++) {
+            int x = snake.head_x, y = snake.head_y;
+            run_game_tick();
+            EXPECT_EQ(snake.head_x, x + c.dx) << c.heading << ", tick " << t;
+            EXPECT_EQ(snake.head_y, y + c.dy) << c.heading << ", tick " << t;
+        }
+        EXPECT_TRUE(traced("sound 4 ").empty()) << c.heading;
+    }
+}
+
 TEST_F(Game, ThreeTurnsRunIntoTheBodyAndTheBodyCoversTheHead)
 {
-    for (int key_code : {KEY_UP, KEY_RIGHT}) {
-        hold_keys({key_code});
-        step_snake();
-        EXPECT_EQ(snake.game_over, 0);
-    }
-    hold_keys({KEY_DOWN});
-    clear_trace();
-    step_snake();
-    EXPECT_EQ(snake.game_over, 1);
+    crash_into_the_body();
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"sound 4 255 128 1000 0"});
     // The head lands on a body cell and is drawn first, so the body sprite lies on top.
-    std::string head = "draw sprites 2 " + std::to_string(snake.head_x) + " " + std::to_string(snake.head_y);
-    std::string body = "draw sprites 0 " + std::to_string(snake.head_x) + " " + std::to_string(snake.head_y);
-    int h = find_line(trace_lines, head), b = find_line(trace_lines, body);
+    std::string head = "draw sprites " + std::to_string(settings.SnakeSprites.head_down_sprite) + " 346 214";
+    int h = find_line(trace_lines, head), b = find_line(trace_lines, "draw sprites 0 346 214");
     ASSERT_GE(h, 0);
     EXPECT_GT(b, h);
+    // The crash ended the game: the next tick starts from the first state.
+    run_game_tick();
+    EXPECT_EQ(snake.head_x, 294);
+    EXPECT_EQ(snake.head_y, 214);
 }
 
 TEST_F(Game, HeadMayEnterTheCellTheTailLeaves)
@@ -136,8 +222,9 @@ TEST_F(Game, HeadMayEnterTheCellTheTailLeaves)
     snake.direction = DIR_LEFT;
     for (int t = 0; t < 8; t++) {
         hold_keys({t % 4 == 0 ? KEY_LEFT : t % 4 == 1 ? KEY_DOWN : t % 4 == 2 ? KEY_RIGHT : KEY_UP});
-        step_snake();
-        ASSERT_EQ(snake.game_over, 0) << "tick " << t;
+        run_game_tick();
+        ASSERT_TRUE(traced("sound 4 ").empty()) << "tick " << t;
+        ASSERT_EQ(snake.length, 3) << "tick " << t;
     }
 }
 
@@ -205,12 +292,12 @@ TEST_F(Game, FoodOnTheHeadIsEatenAtOnceAndPlacedAgainNextTick)
 
 TEST_F(Game, CrashAndEatInOneTickRanksTheFoodsPoint)
 {
-    hold_keys({KEY_UP});
-    step_snake();
-    hold_keys({KEY_RIGHT});
-    step_snake();
-    hold_keys({KEY_DOWN});
     // The head will land on body entry 3, where the food waits.
+    hold_keys({KEY_UP});
+    run_game_tick();
+    hold_keys({KEY_RIGHT});
+    run_game_tick();
+    hold_keys({KEY_DOWN});
     food.food_x = 346, food.food_y = 214;
     clear_trace();
     run_game_tick();
@@ -250,30 +337,95 @@ TEST_F(Game, FoodAndBonusOnTheFallbackCellAreEatenTogether)
     EXPECT_EQ(body[5], tail);
 }
 
-TEST_F(Game, ItemsMeetingOnOneCellMoveToTheFallback)
+TEST_F(Game, OnlyItemsMeetingOnOneCellMoveToTheFallback)
 {
-    // The test may seed the generator to know the cell of the next draw; the game never does.
-    srand(4242);
-    int col = rand() % 22, row = rand() % 16;
-    // A bonus that has already gone still pushes the food away.
-    bonus.bonus_x = GRID_X[col], bonus.bonus_y = GRID_Y[row];
-    bonus.bonus_active = 0;
-    srand(4242);
-    spawn_food();
-    EXPECT_EQ(food.food_x, FALLBACK_X);
-    EXPECT_EQ(food.food_y, FALLBACK_Y);
-    EXPECT_EQ(food.food_respawn, 0);
+    struct Case {
+        const char *placed;     // the item placed now; the other one waits
+        int other_col, other_row;   // the other item's cell, counted from the new item's drawn cell
+        bool to_fallback;
+    };
+    const Case CASES[] = {
+        {"food", 0, 0, true},   {"food", 3, 0, false},  {"food", 0, 3, false},
+        {"bonus", 0, 0, true},  {"bonus", 3, 0, false}, {"bonus", 0, 3, false},
+    };
+    for (const Case &c : CASES) {
+        bool placing_food = std::string(c.placed) == "food";
+        // The test may seed the generator to know the cell of the next draw; the game never does.
+        srand(4242);
+        int col = rand() % 22, row = rand() % 16;
+        ASSERT_NE(GRID_X[col] * 1000 + GRID_Y[row], FALLBACK_X * 1000 + FALLBACK_Y);
+        int other_x = GRID_X[(col + c.other_col) % 22], other_y = GRID_Y[(row + c.other_row) % 16];
+        // A bonus that has already gone still pushes the food away.
+        bonus = Bonus{};
+        if (placing_food)
+            bonus.bonus_x = other_x, bonus.bonus_y = other_y;
+        else
+            food.food_x = other_x, food.food_y = other_y;
+        srand(4242);
+        placing_food ? spawn_food() : spawn_bonus();
+        int x = placing_food ? food.food_x : bonus.bonus_x, y = placing_food ? food.food_y : bonus.bonus_y;
+        std::string where = std::string(c.placed) + " beside " + std::to_string(other_x) + "," + std::to_string(other_y);
+        EXPECT_EQ(x, c.to_fallback ? FALLBACK_X : GRID_X[col]) << where;
+        EXPECT_EQ(y, c.to_fallback ? FALLBACK_Y : GRID_Y[row]) << where;
+        EXPECT_EQ(food.food_respawn, 0) << where;
+        EXPECT_EQ(bonus.bonus_active, placing_food ? 0 : 1) << where;
+    }
+    EXPECT_NE(std::find(BONUS_SPRITES, BONUS_SPRITES + 10, bonus.bonus_sprite), BONUS_SPRITES + 10);
+}
 
-    srand(99);
-    col = rand() % 22, row = rand() % 16;
-    food.food_x = GRID_X[col], food.food_y = GRID_Y[row];
-    srand(99);
-    spawn_bonus();
-    EXPECT_EQ(bonus.bonus_x, FALLBACK_X);
-    EXPECT_EQ(bonus.bonus_y, FALLBACK_Y);
-    EXPECT_EQ(bonus.bonus_active, 1);
-    EXPECT_GE(bonus.bonus_sprite, 7);
-    EXPECT_LE(bonus.bonus_sprite, 16);
+TEST_F(Game, AGameEndingWithABonusOnTheBoardLeavesNoneInTheNext)
+{
+    struct Case {
+        const char *end;
+        void (*finish)();
+    };
+    const Case CASES[] = {
+        {"crash", crash_into_the_body},
+        {"quit", quit_from_the_pause_dialog},
+    };
+    for (const Case &c : CASES) {
+        new_game();
+        // The bonus waits where the next game's head goes second, its time half run.
+        bonus.bonus_active = 1;
+        bonus.bonus_x = 268, bonus.bonus_y = 214;
+        bonus.bonus_sprite = BONUS_SPRITES[0];
+        bonus.bonus_timer = BONUS_TICKS / 2;
+        bonus.foods_toward_bonus = 0;
+        c.finish();
+        clear_trace();
+        for (int t = 0; t < 3; t++)
+            run_game_tick();
+        EXPECT_FALSE(bonus_drawn()) << c.end;
+        EXPECT_TRUE(traced("sound 3 ").empty()) << c.end;
+        EXPECT_EQ(counters.bonus_digits[0], 0) << c.end;
+    }
+}
+
+TEST_F(Game, TheSnakeThatSlidesDuringNameEntryNeverEats)
+{
+    // Cells on the new snake's way left along its row: its first step, the first column, and
+    // the last column, which it reaches by wrapping.
+    const int FOOD_X[] = {294, 34, 580};
+    for (int food_x : FOOD_X) {
+        new_game();
+        counters.score_digits[0] = 7, counters.food_digits[0] = 7;
+        crash_into_the_body();
+        ASSERT_EQ(entering_name, 1);
+        food.food_x = food_x, food.food_y = 214;
+        food.food_respawn = 0;
+        clear_trace();
+        for (int t = 0; t < 16; t++)
+            run_game_tick();
+        ASSERT_EQ(entering_name, 1);
+        // Past all three cells: 294 in the first tick, 34 in the eleventh, 580 in the twelfth.
+        EXPECT_EQ(snake.head_x, 476);
+        EXPECT_TRUE(traced("sound").empty()) << food_x;
+        EXPECT_EQ(snake.length, 4) << food_x;
+        EXPECT_EQ(counters.score_digits[0], 7) << food_x;
+        EXPECT_EQ(counters.food_digits[0], 7) << food_x;
+        EXPECT_EQ(traced("draw sprites 6 ").size(), 16u) << food_x;
+        EXPECT_EQ(food.food_x, food_x);
+    }
 }
 
 // Runs item steps with the head off the board until the bonus goes; returns its ticks on the board.
@@ -292,7 +444,7 @@ static int bonus_lifetime()
 
 TEST_F(Game, BonusLastsOneFortyTicksOrOneThirtyNineAfterAnEatenOne)
 {
-    EXPECT_EQ(bonus_lifetime(), 140);
+    EXPECT_EQ(bonus_lifetime(), BONUS_TICKS);
     EXPECT_EQ(bonus.bonus_timer, 0);
     bonus.bonus_due = 1;
     update_items();
@@ -300,8 +452,8 @@ TEST_F(Game, BonusLastsOneFortyTicksOrOneThirtyNineAfterAnEatenOne)
     update_items();
     EXPECT_EQ(bonus.bonus_active, 0);
     EXPECT_EQ(bonus.bonus_timer, 1);
-    EXPECT_EQ(bonus_lifetime(), 139);
-    EXPECT_EQ(bonus_lifetime(), 140);
+    EXPECT_EQ(bonus_lifetime(), BONUS_TICKS - 1);
+    EXPECT_EQ(bonus_lifetime(), BONUS_TICKS);
 }
 
 TEST_F(Game, SixthFoodBringsABonusUnlessOneIsOnTheBoard)
@@ -321,15 +473,15 @@ TEST_F(Game, SixthFoodBringsABonusUnlessOneIsOnTheBoard)
 
 TEST_F(Game, AFullBoardThatStillEatsStaysInsideTheTrail)
 {
+    // A snake that fills the board ate food and bonus at once, and now crashes onto a food.
     snake.length = 351;
     for (int i = 0; i < TRAIL_ENTRIES; i++)
         snake.body_x[i] = GRID_X[i % 22], snake.body_y[i] = GRID_Y[(i / 22) % 16];
     grow_snake();
     grow_snake();
     EXPECT_EQ(snake.length, 353);
-    step_snake();
-    EXPECT_EQ(snake.game_over, 1);
-    grow_snake();
-    step_snake();
-    EXPECT_EQ(snake.length, 354);
+    food.food_x = 294, food.food_y = 214;
+    run_game_tick();
+    EXPECT_EQ(traced("sound"), (std::vector<std::string>{"sound 4 255 128 1000 0", "sound 2 255 128 1000 0"}));
+    EXPECT_EQ(snake.length, 4);
 }
