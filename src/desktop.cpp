@@ -167,6 +167,11 @@ static int try_mode(int fullscreen, int scale)
         return 0;
     if (desk.has_wm)
         ask_state(fullscreen);
+    // Some window managers (weston's) give a window shown again the size it had before.
+    if (!fullscreen) {
+        XResizeWindow(desk.x, _xwin.wm_window, w, h);
+        XFlush(desk.x);
+    }
     desk.fullscreen = fullscreen;
     frame_placement = {scale, (w - FRAME_W * scale) / 2, (h - FRAME_H * scale) / 2};
     forget_backdrop();
