@@ -12,6 +12,7 @@
 #include "core/command_line.h"
 #include "core/host.h"
 #include "core/keys.h"
+#include "core/sound.h"
 #include "desktop.h"
 #include "scores/challenge.h"
 #include "screens/main_menu.h"
@@ -194,11 +195,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "coil: %s\n%s", refused, status == 2 ? USAGE : "");
         exit(status);
     }
-    // Without a sound device the game runs silently.
-    int sound = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0 ||
-                install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
-    if (sound)
-        set_volume(255, 255);
+    int sound = start_sound();
     host.install_period = install_period;
     host.wait = wait_between_ticks;
     host.near_retrace = before_frame;
