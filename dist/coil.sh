@@ -25,14 +25,18 @@ game=$(resolve "$game_rel")
 
 # Only the options that choose how to play start a game in the player's folder; anything
 # else (--help, --version, a mistake) goes to the game as it is, which answers it, so asking
-# for help never makes or touches a folder. The game itself checks the scale's value.
+# for help never makes or touches a folder. Whether a scale fits, only the game can tell.
 play=1
 rest=("$@")
+scale='^[1-9][0-9]*$'
 while [ ${#rest[@]} -gt 0 ]; do
   case "${rest[0]}" in
-    --window | --fullscreen | --scale=*) rest=("${rest[@]:1}") ;;
+    --window | --fullscreen) rest=("${rest[@]:1}") ;;
+    --scale=*)
+      [[ ${rest[0]#--scale=} =~ $scale ]] || { play=0; break; }
+      rest=("${rest[@]:1}") ;;
     --scale)
-      [ ${#rest[@]} -ge 2 ] || { play=0; break; }
+      [[ ${rest[1]-} =~ $scale ]] || { play=0; break; }
       rest=("${rest[@]:2}") ;;
     *) play=0; break ;;
   esac

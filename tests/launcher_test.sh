@@ -84,6 +84,11 @@ recorded_run_is() {
     { printf '  the game ran as:\n%s\n  not as:\n%s\n' "$(cat -- "$scratch/record" 2>/dev/null)" "$want"; return 1; }
 }
 
+# The game's refusal: one line that names what was wrong, then its usage.
+refusal_names() {
+  [[ $(head -n 1 -- "$1") == "coil: "*"$2"* ]] &&
+    [ "$(sed -n 2p -- "$1")" = 'usage: coil [--fullscreen | --window] [--scale N]' ]
+}
 prints_version() { [[ $("$@") =~ ^coil\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; }
 same_file() { cmp -s -- "$1" "$2"; }
 differ() { ! cmp -s -- "$1" "$2"; }
@@ -177,11 +182,13 @@ STUB
     "play|--scale;3|0"
     "play|--scale=4|0"
     "play|--window;--scale;2;--fullscreen|0"
-    "play|--scale;x|0"
     "ask|--help|0"
     "ask|--version|0"
     "ask|--window;--help|0"
     "ask|--scale|0"
+    "ask|--scale;0|0"
+    "ask|--scale=x|0"
+    "ask|--window;--scale;-2|0"
     "ask||0"
     "ask|--bogus;an odd \$HOME ü|2"
   )
@@ -219,10 +226,13 @@ STUB
   local asker="$scratch/home asking"
   mkdir -p -- "$asker"
   check "the real game names its version" prints_version run_coil "$second/bin/coil" "$asker" - --version
-  if run_coil "$second/bin/coil" "$asker" - --bogus 2>"$scratch/err"; then status=0; else status=$?; fi
-  check "the real game refuses an unknown option with status 2" [ "$status" -eq 2 ]
-  check "the real game names the unknown option, then gives its usage" \
-    [ "$(head -n 2 -- "$scratch/err")" = "$(printf 'coil: unknown option --bogus\nusage: coil [--fullscreen | --window] [--scale N]')" ]
+  local wrong
+  for wrong in --bogus '--scale 0'; do
+    read -r -a args <<<"$wrong"
+    if run_coil "$second/bin/coil" "$asker" - "${args[@]}" 2>"$scratch/err"; then status=0; else status=$?; fi
+    check "the real game refuses $wrong with status 2" [ "$status" -eq 2 ]
+    check "the real game names $wrong in one line, then gives its usage" refusal_names "$scratch/err" "$wrong"
+  done
   check "asking the real game makes no player folder" [ ! -e "$asker/.local" ]
 
   rm -f -- "$second/libexec/coil/coil"
