@@ -7,8 +7,9 @@ set(COIL_APP_ID "io.github.coilgame.Coil" CACHE STRING "Reverse-DNS id of the de
 set(COIL_GAME_DIR ${CMAKE_INSTALL_LIBEXECDIR}/coil)
 set(COIL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/coil)
 set(COIL_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
-set(COIL_DATAFILE_NAMES bitmapgioco.dat datidisplay.dat datimenu.dat datiscore.dat melodie.dat)
-set(COIL_SCORE_NAMES hiscore.dat qvnsfida.dat)
+# COIL_DATAFILE_NAMES and COIL_SCORE_NAMES come from src/tables/datafiles.h; the launcher gets them too.
+list(JOIN COIL_DATAFILE_NAMES " " COIL_LAUNCHER_DATAFILES)
+list(JOIN COIL_SCORE_NAMES " " COIL_LAUNCHER_SCORE_FILES)
 
 # The launcher reaches the game and its data relative to its own folder, so any --prefix works;
 # a folder configured as an absolute path is used as it is.
@@ -55,7 +56,7 @@ endif()
 set(COIL_DEBIAN_REVISION ${CMAKE_MATCH_2})
 
 # Fresh defaults of their own, since the play folder's score files change as people play.
-set(COIL_DEFAULT_SCORES ${COIL_DIST_DIR}/defaults/hiscore.dat ${COIL_DIST_DIR}/defaults/qvnsfida.dat)
+list(TRANSFORM COIL_SCORE_NAMES PREPEND ${COIL_DIST_DIR}/defaults/ OUTPUT_VARIABLE COIL_DEFAULT_SCORES)
 add_custom_command(
   OUTPUT ${COIL_DEFAULT_SCORES}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${COIL_DIST_DIR}/defaults

@@ -5,8 +5,8 @@ set -euo pipefail
 # Relative paths count from this script's own folder, so an install under any prefix works.
 game_rel='@COIL_LAUNCHER_GAME@'
 data_rel='@COIL_LAUNCHER_DATA@'
-datafiles=(bitmapgioco.dat datidisplay.dat datimenu.dat datiscore.dat melodie.dat)
-score_files=(hiscore.dat qvnsfida.dat)
+datafiles=(@COIL_LAUNCHER_DATAFILES@)
+score_files=(@COIL_LAUNCHER_SCORE_FILES@)
 
 fail() {
   printf 'coil: %s\n' "$1" >&2

@@ -198,10 +198,11 @@ TEST(DatafileCheck, DamagedDatafilesStopStartUpWithOneLine)
         EXPECT_EQ(run.lines.back(), "exit 1") << damage.name;
     }
     std::string dir = copied_play_dir();
-    unlink((dir + "/melodie.dat").c_str());
+    std::string sounds_file = ASSET_CATALOGUE[FILE_SOUNDS].file_name;
+    unlink((dir + "/" + sounds_file).c_str());
     RunResult missing = run_headless(dir, "tick\n");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.errors.find("melodie.dat: missing"), std::string::npos) << missing.errors;
+    EXPECT_NE(missing.errors.find(sounds_file + ": missing"), std::string::npos) << missing.errors;
 }
 
 static void expect_same_object(const DATAFILE &a, const DATAFILE &b, const std::string &where)

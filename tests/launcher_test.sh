@@ -14,7 +14,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-datafiles=(bitmapgioco.dat datidisplay.dat datimenu.dat datiscore.dat melodie.dat)
+# The file names as the game's own table has them.
+table=$(dirname "$0")/../src/tables/datafiles.h
+mapfile -t datafiles < <(sed -n 's/^ *{"\([^"]*\)", .*/\1/p' "$table")
+mapfile -t score_files < <(sed -n 's/.*_FILE = "\([^"]*\)".*/\1/p' "$table")
+[ "${#datafiles[@]}" -gt 0 ] && [ "${#score_files[@]}" -gt 0 ] || { echo "no file names in $table"; exit 1; }
 passed=0
 failed=0
 
@@ -59,7 +63,7 @@ tree_digest() {
 # A player's folder holds their own copies of the score files and links to every installed datafile.
 player_folder_ok() {
   local dir=$1 data=$2 f
-  for f in hiscore.dat qvnsfida.dat; do
+  for f in "${score_files[@]}"; do
     # The mode bits, since the tests may run as root, for whom everything is writable.
     [ -f "$dir/$f" ] && [ ! -L "$dir/$f" ] && [ -n "$(find "$dir/$f" -perm -u=w)" ] ||
       { echo "  $dir/$f is not the player's own writable file"; return 1; }
@@ -128,9 +132,9 @@ STUB
   printf 'a played table\n' >"$player/hiscore.dat"
   printf 'a played row\n' >"$player/qvnsfida.dat"
   cp -- "$player/hiscore.dat" "$scratch/played-table"
-  ln -sfn -- "$scratch/nowhere/melodie.dat" "$player/melodie.dat"
-  rm -f -- "$player/bitmapgioco.dat"
-  printf 'stale\n' >"$player/bitmapgioco.dat"
+  ln -sfn -- "$scratch/nowhere/${datafiles[-1]}" "$player/${datafiles[-1]}"
+  rm -f -- "$player/${datafiles[0]}"
+  printf 'stale\n' >"$player/${datafiles[0]}"
   check "second start succeeds" run_coil "$launcher" "$home" -
   check "second start keeps the played table" same_file "$player/hiscore.dat" "$scratch/played-table"
   check "second start keeps the played challenge row" grep -qx 'a played row' "$player/qvnsfida.dat"

@@ -5,8 +5,9 @@ set -euo pipefail
 top=$(cd "$1" && pwd)
 
 # Lowest first; a folder may include its own headers and those of the folders before it.
+# tables/ holds header-only constant tables that the asset tool and the build read too;
 # "." is src/ itself: start.cpp and coil.cpp, which wire the layers together.
-layers=(core scores game screens .)
+layers=(tables core scores game screens .)
 
 rank_of() {
   local i
@@ -14,6 +15,10 @@ rank_of() {
     [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
   done
   echo -1
+}
+
+includes_of() {
+  sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
 }
 
 failed=0
@@ -37,7 +42,7 @@ while IFS= read -r file; do
     if [ "$rank" -lt 0 ] || [ "$rank" -gt "$own_rank" ]; then
       complain "src/$rel includes \"$header\", which $own/ may not use: the layers are ${layers[*]}, lowest first"
     fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done < <(includes_of "$file")
 done < <(find "$top/src" -name '*.cpp' -o -name '*.h' | sort)
 
 exit "$failed"

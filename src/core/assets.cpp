@@ -15,13 +15,7 @@
 #include "core/redraw.h"
 #include "core/settings.h"
 
-const AssetCatalogueEntry ASSET_CATALOGUE[ASSET_FILE_COUNT] = {
-    {"bitmapgioco.dat", "sprites", GAME_SPRITE_COUNT, DAT_BITMAP},
-    {"datidisplay.dat", "digits", 10, DAT_BITMAP},
-    {"datimenu.dat", "menu", MENU_IMAGE_COUNT, DAT_BITMAP},
-    {"datiscore.dat", "letters", 26, DAT_BITMAP},
-    {"melodie.dat", "sounds", SOUND_COUNT, DAT_SAMPLE},
-};
+static_assert(KIND_PICTURE == DAT_BITMAP && KIND_SOUND == DAT_SAMPLE, "the catalogue's kinds are the library's");
 
 DATAFILE *game_sprites = nullptr;
 DATAFILE *digit_glyphs = nullptr;
@@ -79,7 +73,7 @@ static const char *load_one(const AssetCatalogueEntry &entry, DATAFILE **handle)
         why = "it holds too few objects";
     for (int i = 0; !why && i < entry.object_count; i++)
         if (types[i] != entry.kind)
-            why = entry.kind == DAT_BITMAP ? "an object the game draws is not a picture"
+            why = entry.kind == KIND_PICTURE ? "an object the game draws is not a picture"
                                            : "an object the game plays is not a sound";
     if (!why) {
         *handle = load_datafile(entry.file_name);
@@ -103,7 +97,7 @@ const char *load_assets()
         const char *why = load_one(entry, HANDLES[f]);
         if (why)
             return why;
-        for (int i = 0; entry.kind == DAT_BITMAP && i < entry.object_count && i < 64; i++)
+        for (int i = 0; entry.kind == KIND_PICTURE && i < entry.object_count && i < 64; i++)
             opaque[f][i] = has_no_mask_pixel((BITMAP *)(*HANDLES[f])[i].dat);
     }
     return nullptr;

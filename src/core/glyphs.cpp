@@ -3,9 +3,6 @@
 
 #include "core/assets.h"
 
-// The digit datafile is not in numeric order.
-const int DIGIT_GLYPH_INDEX[10] = {9, 8, 1, 7, 4, 0, 5, 6, 3, 2};
-
 void draw_digits(int count, const int *digits, const int *xs, const int *ys)
 {
     for (int i = 0; i < count; i++) {

@@ -4,8 +4,6 @@
 #include "scores/file_bytes.h"
 #include "scores/hiscore_file.h"
 
-const char *const CHALLENGE_FILE = "qvnsfida.dat";
-
 void export_challenge()
 {
     load_high_scores();

@@ -8,8 +8,6 @@
 HighScoreTable stored_table;
 HighScoreTable new_table;
 
-const char *const HIGH_SCORE_FILE = "hiscore.dat";
-
 static FILE *table_file;
 static int write_failed;
 

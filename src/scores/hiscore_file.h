@@ -1,6 +1,8 @@
 // hiscore_file.h: the ten-row table, in memory and in hiscore.dat
 #pragma once
 
+#include "tables/datafiles.h"
+
 struct HighScoreEntry {
     char name[6];
     int score[4];     // ones first
@@ -16,7 +18,6 @@ struct HighScoreTable {
 extern HighScoreTable stored_table;
 extern HighScoreTable new_table;
 
-extern const char *const HIGH_SCORE_FILE;
 
 void load_high_scores();
 void save_high_scores();

@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/assets.h"
+#include "tables/datafiles.h"
 
 const int SCREEN_W_PIXELS = 640, SCREEN_H_PIXELS = 480;
-
-// main.cpp: the datafile names, in the catalogue's AssetFile order
-struct DatafileName {
-    const char *file_name;
-    bool sounds;
-};
-extern const DatafileName DATAFILE_NAMES[ASSET_FILE_COUNT];
 
 // paint.cpp
 int rgb(int r, int g, int b);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/assets.h"
 #include "core/settings.h"
 #include "png.h"
+#include "tables/datafiles.h"
 
 static const int SHEET_W = 1360;
 
@@ -49,7 +49,7 @@ int make_contact_sheet(const char *data_dir, const char *png_path)
 {
     DATAFILE *files[ASSET_FILE_COUNT] = {};
     for (int f = 0; f < ASSET_FILE_COUNT; f++) {
-        std::string path = std::string(data_dir) + "/" + DATAFILE_NAMES[f].file_name;
+        std::string path = std::string(data_dir) + "/" + ASSET_CATALOGUE[f].file_name;
         files[f] = load_datafile(path.c_str());
         if (!files[f]) {
             fprintf(stderr, "coil-assets: cannot load %s\n", path.c_str());
@@ -62,9 +62,9 @@ int make_contact_sheet(const char *data_dir, const char *png_path)
     for (int f = 0; f < ASSET_FILE_COUNT; f++) {
         for (int i = 0; files[f][i].type != DAT_END; i++) {
             char label[64];
-            snprintf(label, sizeof label, "%s %d", DATAFILE_NAMES[f].file_name, i);
+            snprintf(label, sizeof label, "%s %d", ASSET_CATALOGUE[f].file_name, i);
             if (files[f][i].type == DAT_SAMPLE) {
-                print_sound_stats(DATAFILE_NAMES[f].file_name, i, (SAMPLE *)files[f][i].dat);
+                print_sound_stats(ASSET_CATALOGUE[f].file_name, i, (SAMPLE *)files[f][i].dat);
                 continue;
             }
             BITMAP *bmp = (BITMAP *)files[f][i].dat;
@@ -109,8 +109,6 @@ static BITMAP *object(int file, int index)
 {
     return (BITMAP *)preview_files[file][index].dat;
 }
-
-static const int DIGIT_GLYPH_INDEX[10] = {9, 8, 1, 7, 4, 0, 5, 6, 3, 2};
 
 static void number(BITMAP *bmp, int value, int digits, int x, int y, int pitch)
 {
@@ -164,7 +162,7 @@ static bool save_preview(BITMAP *bmp, const char *dir, const char *name)
 int make_previews(const char *data_dir, const char *out_dir)
 {
     for (int f = 0; f < ASSET_FILE_COUNT; f++) {
-        std::string path = std::string(data_dir) + "/" + DATAFILE_NAMES[f].file_name;
+        std::string path = std::string(data_dir) + "/" + ASSET_CATALOGUE[f].file_name;
         preview_files[f] = load_datafile(path.c_str());
         if (!preview_files[f]) {
             fprintf(stderr, "coil-assets: cannot load %s\n", path.c_str());

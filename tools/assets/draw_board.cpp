@@ -1,7 +1,7 @@
 // draw_board.cpp: the board picture, its framed playfield and the HUD strip above it
 #include "coil_assets.h"
 
-#include "core/assets.h"
+#include "tables/datafiles.h"
 
 static const int FIELD_X = 34, FIELD_Y = 32, CELL = 26, COLUMNS = 22, ROWS = 16;
 

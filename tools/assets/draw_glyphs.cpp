@@ -1,9 +1,6 @@
 // draw_glyphs.cpp: the HUD and table digits and the name letters, in Coil's pixel font at double size
 #include "coil_assets.h"
 
-// Object k of the digit file shows digit d where DIGIT_GLYPH_INDEX[d] == k: the game's fixed order.
-static const int DIGIT_GLYPH_INDEX[10] = {9, 8, 1, 7, 4, 0, 5, 6, 3, 2};
-
 static const int DIGIT_W = 9, DIGIT_H = 15;
 static const int LETTER_W = 11, LETTER_H = 19;
 
@@ -23,8 +20,8 @@ static BITMAP *glyph_picture(char c, int w, int h)
 
 std::vector<BITMAP *> draw_digit_glyphs()
 {
-    std::vector<BITMAP *> out(10, nullptr);
-    for (int d = 0; d < 10; d++)
+    std::vector<BITMAP *> out(DIGIT_GLYPH_COUNT, nullptr);
+    for (int d = 0; d < DIGIT_GLYPH_COUNT; d++)
         out[DIGIT_GLYPH_INDEX[d]] = glyph_picture((char)('0' + d), DIGIT_W, DIGIT_H);
     return out;
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/assets.h"
 #include "core/settings.h"
+#include "tables/datafiles.h"
 
 static TextStyle heading_style(int scale)
 {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/assets.h"
+#include "tables/datafiles.h"
 
 static const int CELL = 26;
 

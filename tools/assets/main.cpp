@@ -7,13 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "core/assets.h"
-
-// The game's loader looks for exactly these names; the catalogue header fixes their order.
-const DatafileName DATAFILE_NAMES[ASSET_FILE_COUNT] = {
-    {"bitmapgioco.dat", false}, {"datidisplay.dat", false}, {"datimenu.dat", false},
-    {"datiscore.dat", false},   {"melodie.dat", true},
-};
+#include "tables/datafiles.h"
 
 static int usage()
 {
@@ -29,7 +23,7 @@ static std::string join(const char *dir, const char *name)
 
 static bool report(const char *dir, AssetFile file, bool ok, size_t count)
 {
-    std::string path = join(dir, DATAFILE_NAMES[file].file_name);
+    std::string path = join(dir, ASSET_CATALOGUE[file].file_name);
     if (!ok) {
         fprintf(stderr, "coil-assets: cannot write %s\n", path.c_str());
         return false;
@@ -37,7 +31,7 @@ static bool report(const char *dir, AssetFile file, bool ok, size_t count)
     struct stat st;
     long bytes = stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
     printf("coil-assets: wrote %s (%zu %s, %ld bytes)\n", path.c_str(), count,
-           DATAFILE_NAMES[file].sounds ? "sounds" : "pictures", bytes);
+           ASSET_CATALOGUE[file].kind == KIND_SOUND ? "sounds" : "pictures", bytes);
     return true;
 }
 
@@ -56,7 +50,7 @@ static int make_datafiles(const char *dir)
     const std::vector<BITMAP *> *pictures[ASSET_FILE_COUNT] = {&sprites, &digits, &menus, &letters, nullptr};
     bool ok = true;
     for (int f = 0; ok && f < ASSET_FILE_COUNT; f++) {
-        std::string path = join(dir, DATAFILE_NAMES[f].file_name);
+        std::string path = join(dir, ASSET_CATALOGUE[f].file_name);
         bool written = pictures[f] ? write_picture_datafile(path.c_str(), *pictures[f])
                                    : write_sound_datafile(path.c_str(), sounds);
         ok = report(dir, (AssetFile)f, written, pictures[f] ? pictures[f]->size() : sounds.size());

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/assets.h"
+#include "tables/datafiles.h"
 
 static const int MUSIC_RATE = 22050;
 static const int EFFECT_RATE = 44100;
