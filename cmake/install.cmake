@@ -5,7 +5,9 @@ include(GNUInstallDirs)
 set(COIL_APP_ID "io.github.coilgame.Coil" CACHE STRING "Reverse-DNS id of the desktop entry, icon and AppStream data")
 
 set(COIL_GAME_DIR ${CMAKE_INSTALL_LIBEXECDIR}/coil)
-set(COIL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/coil)
+# Debian's place for games' data, which also keeps it apart from the player's own folder,
+# $XDG_DATA_HOME/coil, when Coil is installed into ~/.local.
+set(COIL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/coil)
 set(COIL_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 # COIL_DATAFILE_NAMES and COIL_SCORE_NAMES come from src/tables/datafiles.h; the launcher gets them too.
 list(JOIN COIL_DATAFILE_NAMES " " COIL_LAUNCHER_DATAFILES)

@@ -102,7 +102,7 @@ test_files() {
   local odd="it's \"odd\" \$HOME ünï cödé"
   local prefix="$scratch/prefix $odd"
   install_into "$prefix"
-  local data="$prefix/share/coil" launcher="$prefix/bin/coil"
+  local data="$prefix/share/games/coil" launcher="$prefix/bin/coil"
   local game
   game=$(find "$prefix" -type f -path '*/coil/coil')
   check "the installed game is an executable ELF file" [ "$(head -c 4 -- "$game" | od -An -c | tr -d ' ')" = '177ELF' ]
@@ -223,7 +223,7 @@ STUB
   if run_coil "$second/bin/coil" "$home" - 2>"$scratch/err"; then status=0; else status=$?; fi
   check "the real game, without a display, stops with status 1" [ "$status" -eq 1 ]
   check "the real game reports the missing display" grep -q '^coil: cannot start' "$scratch/err"
-  check "after an upgrade the links lead to the new install" player_folder_ok "$player" "$second/share/coil"
+  check "after an upgrade the links lead to the new install" player_folder_ok "$player" "$second/share/games/coil"
   check "after an upgrade the played table is kept" same_file "$player/hiscore.dat" "$scratch/played-table"
 
   # The real game answers what the launcher hands it, with no folder made for the asking.
@@ -246,6 +246,16 @@ STUB
     check "coil $line without the game says to reinstall" grep -q '^coil: .*/coil is missing: reinstall Coil$' "$scratch/err"
   done
   check "without the game no player folder is made" [ ! -e "$scratch/home three" ]
+
+  # Installed for one player into ~/.local, the data stays apart from the player's own
+  # folder in ~/.local/share, so the installed default table is never played on.
+  local self="$scratch/home self"
+  install_into "$self/.local"
+  cp -- "$game" "$self/.local/libexec/coil/coil"
+  check "installed into ~/.local, the launcher starts the game" run_coil "$self/.local/bin/coil" "$self" -
+  check "installed into ~/.local, the game runs in the player's folder" recorded_run_is "$self/.local/share/coil"
+  check "installed into ~/.local, the player's folder links to the installed data" \
+    player_folder_ok "$self/.local/share/coil" "$self/.local/share/games/coil"
   finish
 }
 
@@ -394,7 +404,7 @@ test_package() {
   local status home="$scratch/home"
   if env -i PATH="$PATH" HOME="$home" "$root/usr/games/coil" 2>"$scratch/err"; then status=0; else status=$?; fi
   check "the packaged launcher starts the packaged game" grep -q '^coil: cannot start' "$scratch/err"
-  check "the packaged launcher lays out the player's folder" player_folder_ok "$home/.local/share/coil" "$root/usr/share/coil"
+  check "the packaged launcher lays out the player's folder" player_folder_ok "$home/.local/share/coil" "$root/usr/share/games/coil"
 
   if command -v lintian >/dev/null; then
     if lintian --fail-on error,warning --info --display-info --pedantic "$deb" \
