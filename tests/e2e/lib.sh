@@ -335,6 +335,35 @@ keys
 snap pause-quit.png"
 }
 
+# With no key pressed, the snake runs left along its row for as long as any test plays: it
+# wraps at the border and meets no food, so the game's picture comes back every 22 ticks.
+# lap_snaps: the runner's pictures of the 22 ticks of one lap, with a table of their
+# fingerprints ("TICK FINGERPRINT" a line) in ref-lap/prints.
+LAP=22
+lap_snaps()
+{
+    local script=$'tick\nkeys ENTER\nidle\nkeys\ntick 7' i
+    for i in $(seq $LAP); do script+=$'\ntick\nsnap t'$i.png; done
+    runner_snaps lap "$script"
+    (cd "$E2E_WORK/ref-lap" && identify -format '%f %#\n' t*.png | sed 's/^t\([0-9]*\)\.png/\1/') >"$E2E_WORK/ref-lap/prints"
+}
+
+# timed_tick: "TIME TICK": when a screenshot was taken (seconds, the middle of the grab)
+# and which tick of the lap it shows, or 0 when it shows none of them.
+timed_tick()
+{
+    find_picture
+    local t0 t1 print back=()
+    [ "$SCALE" = 1 ] || back=(-sample 640x480)
+    t0=$EPOCHREALTIME
+    picture_xwd >"$E2E_WORK/timed.xwd"
+    t1=$EPOCHREALTIME
+    convert "$E2E_WORK/timed.xwd" -crop "${PICTURE_IN#* }" +repage "${back[@]}" "$E2E_WORK/timed.png"
+    print=$(identify -format '%#' "$E2E_WORK/timed.png")
+    awk -v t0="$t0" -v t1="$t1" -v sig="$print" '$2 == sig { tick = $1 } END { printf "%.3f %d\n", (t0 + t1) / 2, tick }' \
+        "$E2E_WORK/ref-lap/prints"
+}
+
 # Parts of the game screen that do not depend on where the snake and the food are.
 HUD=640x30+0+0
 PAUSE_QUESTION=150x60+305+156

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Alt+Enter and F11 switch between full screen and a window at any moment. In the menu
+# the Enter pressed with Alt must not choose the row; in a game each switch, both ways,
+# must leave the game going on at its pace: every screenshot is a frame of the runner's
+# lap, and the tick it shows keeps step with the clock across the switches.
+. "$(dirname "$0")/lib.sh"
+: "${E2E_CLOSE:?}"
+need_tools openbox xprop xwininfo identify
+
+# Ticks a second at the default speed, and how far (in ticks) a screenshot's tick may
+# stray from the clock: a grab takes a tick or two on a loaded machine.
+RATE=14
+SLACK=3
+
+menu_snaps
+lap_snaps
+start_x 1920x1080 openbox
+start_game "$(silent_alsa)"
+window=$(game_window)
+expect_mode fullscreen 2
+wait_for menu "${MENU[0]}"
+
+# switch KEY...: presses the keys together, as a player does.
+switch()
+{
+    local down=() up=() k
+    for k in "$@"; do down+=(keydown "$k"); up=(keyup "$k" "${up[@]}"); done
+    xdotool "${down[@]}" sleep 0.3 "${up[@]}"
+}
+
+switch alt Return
+expect_mode window 2
+# Had the Enter reached the menu, the wipe into the game would have begun by now.
+sleep 1
+wait_for menu-in-window "${MENU[0]}"
+switch alt Return
+expect_mode fullscreen 2
+wait_for menu-again "${MENU[0]}"
+
+press Return
+samples="$E2E_WORK/samples"
+: >"$samples"
+# sample WHEN: notes two screenshots' times and ticks; each must show a tick of the lap.
+sample()
+{
+    local n=0 tries line
+    for tries in $(seq 10); do
+        line=$(timed_tick)
+        if [ "${line#* }" != 0 ]; then
+            echo "$line $1" >>"$samples"
+            n=$((n + 1))
+            [ $n = 2 ] && return
+        fi
+        sleep 0.1
+    done
+    fail "$1: the screen showed no frame of the game (timed.png)"
+}
+# The first lap starts when the wipe ends; a sample too early would see the wipe.
+sleep 1
+sample "before switching"
+while read -r keys mode; do
+    switch ${keys//+/ }
+    expect_mode "$mode" 2
+    sample "after $keys to $mode"
+done <<'SWITCHES'
+F11 window
+F11 fullscreen
+alt+Return window
+alt+Return fullscreen
+SWITCHES
+
+# Each screenshot's tick against the first one's and the clock, in ticks, wrapped into a lap.
+awk -v rate=$RATE -v lap=$LAP -v slack=$SLACK '
+    NR == 1 { t0 = $1; p0 = $2 }
+    {
+        d = ($2 - p0) - rate * ($1 - t0)
+        d -= lap * int((d + lap / 2 + 10 * lap) / lap) - 10 * lap
+        $1 = sprintf("%+.1f", d); $2 = ""
+        print "  " $0
+        if (d > slack || d < -slack) bad = 1
+    }
+    END { exit bad }' "$samples" >"$E2E_WORK/drift" ||
+    fail "the game lost or gained ticks across the switches (ticks off the clock, per screenshot):
+$(cat "$E2E_WORK/drift")"
+cat "$E2E_WORK/drift"
+
+"$E2E_CLOSE" "$window" || fail "the close message could not be sent"
+expect_exit_0 "the close button after the switches"
+echo "Alt+Enter and F11 switched both ways; the menu kept its row and the game its pace"

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The picture on today's screens: full screen by default, the frame scaled by the largest
+# whole number that fits, centred, with black around it; in a window, the largest scale
+# whose window fits with its frame. Every screenshot must equal the headless runner's
+# first frame scaled the same way, pixel for pixel, and the window must carry Coil's
+# name and class, whatever the mode.
+. "$(dirname "$0")/lib.sh"
+: "${E2E_CLOSE:?}"
+need_tools openbox xprop xwininfo identify
+
+menu_snaps
+
+# screen     options              mode        scale
+cases="1920x1080 -                 fullscreen 2
+1920x1080 --window                window 2
+1920x1080 --scale_1               fullscreen 1
+1920x1080 --window_--scale_1      window 1
+3840x2160 -                       fullscreen 4
+3840x2160 --window                window 4
+1280x960  -                       fullscreen 2
+1280x960  --window                window 1"
+
+screen=""
+while read -r size options mode scale; do
+    [ "$options" = - ] && options=""
+    name="$size${options//[_ ]/}"
+    echo "$size ${options//_/ }: expecting $mode at scale $scale"
+    [ "$size" = "$screen" ] || { start_x "$size" openbox; screen=$size; }
+    read -ra GAME_ARGS <<<"${options//_/ }"
+    start_game "$(silent_alsa)"
+    window=$(game_window)
+    expect_mode "$mode" "$scale"
+
+    # Each pixel a scale x scale block: what ImageMagick's -scale makes of the runner's picture.
+    want="$E2E_WORK/menu-x$scale.png"
+    [ -f "$want" ] || convert "${MENU[0]}" -scale "$((100 * scale))%" "$want"
+    for i in $(seq 50); do
+        scaled_shot "$E2E_WORK/$name.png"
+        [ "$(differing "$E2E_WORK/$name.png" "$want")" = 0 ] && break
+        sleep 0.2
+    done
+    [ "$(differing "$E2E_WORK/$name.png" "$want")" = 0 ] ||
+        fail "$name: the picture at scale $scale is not the runner's first frame scaled ($name.png)"
+    if [ "$mode" = fullscreen ]; then
+        # Everything around the picture is black.
+        screen_shot "$E2E_WORK/$name-screen.png"
+        convert -size "$size" xc:black "$want" -geometry "+${PICTURE_IN#*+}" -composite "$E2E_WORK/$name-want.png"
+        ae=$(differing "$E2E_WORK/$name-screen.png" "$E2E_WORK/$name-want.png")
+        [ "$ae" = 0 ] || fail "$name: $ae pixels of the screen are neither black nor the picture centred ($name-screen.png)"
+    fi
+
+    class=$(xprop -id "$window" WM_CLASS | sed 's/.*= //')
+    [ "$class" = '"coil", "Coil"' ] || fail "$name: the window's class is $class, not \"coil\", \"Coil\""
+    "$E2E_CLOSE" "$window" || fail "$name: the close message could not be sent"
+    expect_exit_0 "the close button ($name)"
+done <<<"$cases"
+echo "full screen and window at scales 1, 2 and 4 show the first frame exactly, centred in black"
