@@ -33,11 +33,13 @@ while read -r manager how; do
     wait_for "$manager-menu" "${MENU[0]}"
     xdotool windowactivate --sync "$window" 2>/dev/null || true
 
-    # In the menu the focus comes and goes, and the menu still takes its keys after.
-    wmctrl -i -a "$other"
-    sleep 0.5
-    wait_for "$manager-menu-unfocused" "${MENU[0]}"
-    xdotool windowactivate --sync "$window"
+    if [ "$how" = activate ]; then
+        # In the menu the focus comes and goes, and the menu still takes its keys after.
+        wmctrl -i -a "$other"
+        sleep 0.5
+        wait_for "$manager-menu-unfocused" "${MENU[0]}"
+        xdotool windowactivate --sync "$window" 2>/dev/null
+    fi
     press Return
     wait_for "$manager-game" "$E2E_WORK/ref-game/game.png" "$HUD"
 

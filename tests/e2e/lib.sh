@@ -104,18 +104,22 @@ game_window()
 }
 
 # find_picture: sets SCALE and PICTURE_IN (WINDOW and the picture's place in it, as
-# WxH+X+Y) from the game's window now: the picture is the 640x480 frame at the largest
-# whole scale that fits the window, centred in it. With no window of its own shown (the
-# library's old full-screen driver), the picture is centred on the whole screen.
+# WxH+X+Y) from the game's window now: the picture is the 640x480 frame at the scale
+# GAME_ARGS asks for, or else the largest whole scale that fits the window, centred in
+# it. With no window of its own shown (the library's old full-screen driver), the
+# picture is centred on the whole screen.
 find_picture()
 {
-    local window width height from=(-root)
+    local window width height from=(-root) i
     window=$(xdotool search --onlyvisible --name '^Coil$' 2>/dev/null | head -n1) || true
     [ -z "$window" ] || from=(-id "$window")
     eval "$(xwininfo "${from[@]}" |
         awk '/^  Width:/ { print "width=" $2 } /^  Height:/ { print "height=" $2 }')"
     SCALE=$((width / 640 < height / 480 ? width / 640 : height / 480))
     [ "$SCALE" -ge 1 ] || SCALE=1
+    for i in "${!GAME_ARGS[@]}"; do
+        [ "${GAME_ARGS[$i]}" != --scale ] || SCALE=${GAME_ARGS[$((i + 1))]}
+    done
     PICTURE_IN="${window:-root} $((640 * SCALE))x$((480 * SCALE))+$(((width - 640 * SCALE) / 2))+$(((height - 480 * SCALE) / 2))"
 }
 

@@ -42,11 +42,15 @@ while read -r size options mode scale; do
     [ "$(differing "$E2E_WORK/$name.png" "$want")" = 0 ] ||
         fail "$name: the picture at scale $scale is not the runner's first frame scaled ($name.png)"
     if [ "$mode" = fullscreen ]; then
-        # Everything around the picture is black.
-        screen_shot "$E2E_WORK/$name-screen.png"
-        convert -size "$size" xc:black "$want" -geometry "+${PICTURE_IN#*+}" -composite "$E2E_WORK/$name-want.png"
-        ae=$(differing "$E2E_WORK/$name-screen.png" "$E2E_WORK/$name-want.png")
-        [ "$ae" = 0 ] || fail "$name: $ae pixels of the screen are neither black nor the picture centred ($name-screen.png)"
+        # Everything around the picture is black: with the picture painted over, the
+        # brightest channel of the whole screen is 0.
+        box=${PICTURE_IN#* } at=${PICTURE_IN#*+}
+        size_in=${box%%+*}
+        x0=${at%+*} y0=${at#*+}
+        brightest=$(xwd -root -silent | tee "$E2E_WORK/$name-screen.xwd" | convert xwd:- -fill black \
+            -draw "rectangle $x0,$y0 $((x0 + ${size_in%x*} - 1)),$((y0 + ${size_in#*x} - 1))" -format '%[max]' info:)
+        [ "$brightest" = 0 ] || fail "$name: the screen around the picture is not black ($name-screen.xwd)"
+        rm "$E2E_WORK/$name-screen.xwd"
     fi
 
     class=$(xprop -id "$window" WM_CLASS | sed 's/.*= //')
