@@ -3,12 +3,36 @@
 # whole number that fits, centred, with black around it; in a window, the largest scale
 # whose window fits with its frame. Every screenshot must equal the headless runner's
 # first frame scaled the same way, pixel for pixel, and the window must carry Coil's
-# name and class, whatever the mode.
+# name, class and icon, whatever the mode.
 . "$(dirname "$0")/lib.sh"
 : "${E2E_CLOSE:?}"
 need_tools openbox xprop xwininfo identify
 
 menu_snaps
+ICON="$(dirname "$COIL")/dist/icons/64.png"
+[ -s "$ICON" ] || fail "no 64x64 icon beside the game at $ICON"
+
+# window_icon WINDOW SIZE FILE: the SIZE x SIZE picture among the window's icons, as the
+# window manager reads it (_NET_WM_ICON: width, height, then ARGB pixels, for each).
+window_icon()
+{
+    xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' | awk -v want="$2" '
+        { v[n++] = $1 }
+        END {
+            for (i = 0; i + 1 < n; i += 2 + v[i] * v[i + 1]) {
+                if (v[i] != want || v[i + 1] != want)
+                    continue
+                printf "# ImageMagick pixel enumeration: %d,%d,255,srgba\n", want, want
+                for (p = 0; p < want * want; p++) {
+                    c = v[i + 2 + p]
+                    printf "%d,%d: (%d,%d,%d,%d)\n", p % want, int(p / want),
+                        int(c / 65536) % 256, int(c / 256) % 256, c % 256, int(c / 16777216) % 256
+                }
+                exit
+            }
+            exit 1
+        }' >"$E2E_WORK/icon.txt" && convert "txt:$E2E_WORK/icon.txt" "$3"
+}
 
 # screen     options              mode        scale
 cases="1920x1080 -                 fullscreen 2
@@ -55,6 +79,11 @@ while read -r size options mode scale; do
 
     class=$(xprop -id "$window" WM_CLASS | sed 's/.*= //')
     [ "$class" = '"coil", "Coil"' ] || fail "$name: the window's class is $class, not \"coil\", \"Coil\""
+    if [ -z "${icon_seen:-}" ]; then
+        window_icon "$window" 64 "$E2E_WORK/icon.png" || fail "the window has no 64x64 icon"
+        [ "$(differing "$E2E_WORK/icon.png" "$ICON")" = 0 ] || fail "the window's icon is not Coil's (icon.png)"
+        icon_seen=1
+    fi
     "$E2E_CLOSE" "$window" || fail "$name: the close message could not be sent"
     expect_exit_0 "the close button ($name)"
 done <<<"$cases"
