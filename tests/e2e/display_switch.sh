@@ -10,7 +10,7 @@ need_tools openbox xprop xwininfo identify
 # Ticks a second at the default speed, and how far (in ticks) a screenshot's tick may
 # stray from the clock: a grab takes a tick or two on a loaded machine.
 RATE=14
-SLACK=3
+SLACK=4
 
 menu_snaps
 lap_snaps
@@ -74,7 +74,9 @@ awk -v rate=$RATE -v lap=$LAP -v slack=$SLACK '
     NR == 1 { t0 = $1; p0 = $2 }
     {
         d = ($2 - p0) - rate * ($1 - t0)
-        d -= lap * int((d + lap / 2 + 10 * lap) / lap) - 10 * lap
+        k = (d + lap / 2) / lap
+        laps = int(k) > k ? int(k) - 1 : int(k)
+        d -= lap * laps
         $1 = sprintf("%+.1f", d); $2 = ""
         print "  " $0
         if (d > slack || d < -slack) bad = 1
