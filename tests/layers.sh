@@ -45,4 +45,14 @@ while IFS= read -r file; do
   done < <(includes_of "$file")
 done < <(find "$top/src" -name '*.cpp' -o -name '*.h' | sort)
 
+# The asset tool draws what the game shows from the same tables, and knows nothing else of the game.
+while IFS= read -r file; do
+  while IFS= read -r header; do
+    case "$header" in
+      tables/*) ;;
+      */*) complain "${file#"$top"/} includes \"$header\": the asset tool may use only src/tables/" ;;
+    esac
+  done < <(includes_of "$file")
+done < <(find "$top/tools/assets" -name '*.cpp' -o -name '*.h' | sort)
+
 exit "$failed"

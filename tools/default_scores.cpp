@@ -7,19 +7,20 @@
 
 #include "scores/challenge.h"
 #include "scores/hiscore_file.h"
+#include "tables/speeds.h"
 
 struct DefaultRow {
     const char *name;
     int score, foods, bonuses;
-    char letter;
+    int speed_level;
 };
 
 // Scores that a player can beat on the first evening, some of them at the default speed.
 static const DefaultRow DEFAULT_ROWS[10] = {
-    {"coil", 250, 150, 10, 'i'}, {"adder", 212, 132, 8, 'p'}, {"mamba", 180, 110, 7, 'i'},
-    {"viper", 151, 91, 6, 'e'},  {"cobra", 120, 70, 5, 'i'},  {"python", 96, 56, 4, 'b'},
-    {"krait", 71, 41, 3, 'i'},   {"boa", 50, 30, 2, 'a'},     {"asp", 32, 22, 1, 'i'},
-    {"taipan", 15, 15, 0, 'i'},
+    {"coil", 250, 150, 10, 3}, {"adder", 212, 132, 8, 5}, {"mamba", 180, 110, 7, 3},
+    {"viper", 151, 91, 6, 4},  {"cobra", 120, 70, 5, 3},  {"python", 96, 56, 4, 2},
+    {"krait", 71, 41, 3, 3},   {"boa", 50, 30, 2, 1},     {"asp", 32, 22, 1, 3},
+    {"taipan", 15, 15, 0, 3},
 };
 
 static void to_digits(int value, int *digits, int count)
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
         to_digits(DEFAULT_ROWS[r].score, row.score, 4);
         to_digits(DEFAULT_ROWS[r].foods, row.foods, 3);
         to_digits(DEFAULT_ROWS[r].bonuses, row.bonuses, 2);
-        row.letter = DEFAULT_ROWS[r].letter;
+        row.letter = SPEED_LEVELS[DEFAULT_ROWS[r].speed_level - 1].difficulty_letter;
     }
     save_high_scores();
     if (stat(CHALLENGE_FILE, &info) != 0)

@@ -1,13 +1,8 @@
 // settings.h: the player's choices for this run, and the tables they come from
 #pragma once
 
-struct SnakeSpriteSet {
-    int body_sprite;
-    int head_right_sprite;
-    int head_left_sprite;
-    int head_up_sprite;
-    int head_down_sprite;
-};
+#include "tables/speeds.h"
+#include "tables/sprites.h"
 
 struct Settings {
     int theme;
@@ -23,15 +18,6 @@ struct Settings {
     int effects_mark;
 };
 
-struct SpeedLevel {
-    int game_speed;
-    char difficulty_letter;
-};
-
 extern Settings settings;
-
-// Row n - 1 holds theme n and speed level n.
-extern const SnakeSpriteSet THEME_SPRITES[3];
-extern const SpeedLevel SPEED_LEVELS[5];
 
 void reset_settings();

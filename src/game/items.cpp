@@ -6,8 +6,7 @@
 #include "core/assets.h"
 #include "game/counters.h"
 #include "game/snake.h"
-
-const int BONUS_SPRITES[10] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+#include "tables/sprites.h"
 
 Food food = {0, 0, 1, 1};
 Bonus bonus = {0, 0, 0, 0, 0, 0, 0};
@@ -38,7 +37,7 @@ void spawn_food()
 void spawn_bonus()
 {
     place_item(&bonus.bonus_x, &bonus.bonus_y, food.food_x, food.food_y);
-    bonus.bonus_sprite = BONUS_SPRITES[random_below(10)];
+    bonus.bonus_sprite = BONUS_SPRITES[random_below(BONUS_KINDS)];
     bonus.bonus_due = 0;
     bonus.bonus_active = 1;
 }

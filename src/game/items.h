@@ -19,7 +19,6 @@ struct Bonus {
 extern Food food;
 extern Bonus bonus;
 
-extern const int BONUS_SPRITES[10];
 const int FOODS_PER_BONUS = 6;
 const int BONUS_TICKS = 140;
 const int FALLBACK_X = 34;

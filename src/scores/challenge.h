@@ -2,7 +2,8 @@
 #pragma once
 
 #include "tables/datafiles.h"
+#include "tables/speeds.h"
 
-const char CHALLENGE_LETTER = 'i';
+const char CHALLENGE_LETTER = SPEED_LEVELS[DEFAULT_SPEED_LEVEL - 1].difficulty_letter;
 
 void export_challenge();

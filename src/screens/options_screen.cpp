@@ -14,11 +14,11 @@ const ScreenPoint OPTION_POINTERS[10] = {
     {92, 55},   {214, 133}, {212, 162}, {193, 191}, {220, 220},
     {190, 250}, {240, 335}, {240, 356}, {240, 412}, {240, 434},
 };
-const ScreenPoint THEME_MARKS[3] = {{230, 80}, {360, 80}, {490, 80}};
-const ScreenPoint SPEED_MARKS[5] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
+const ScreenPoint THEME_MARKS[THEME_COUNT] = {{230, 80}, {360, 80}, {490, 80}};
+const ScreenPoint SPEED_MARKS[SPEED_LEVEL_COUNT] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
 const ScreenPoint MUSIC_MARKS[2] = {{342, 339}, {354, 360}};
 const ScreenPoint EFFECTS_MARKS[2] = {{342, 417}, {354, 438}};
-const ScreenPoint THEME_HIGHLIGHTS[3] = {{162, 39}, {292, 39}, {422, 39}};
+const ScreenPoint THEME_HIGHLIGHTS[THEME_COUNT] = {{162, 39}, {292, 39}, {422, 39}};
 
 enum { ROW_THEME = 1, ROW_SPEED_1 = 2, ROW_SPEED_5 = 6, ROW_MUSIC_ON, ROW_MUSIC_OFF, ROW_EFFECTS_ON, ROW_EFFECTS_OFF };
 
@@ -69,11 +69,11 @@ static void theme_row(int enter)
 {
     if (key_held(KEY_RIGHT)) {
         play_effect(SOUND_CLICK, 150);
-        settings.theme_cursor = settings.theme_cursor == 3 ? 1 : settings.theme_cursor + 1;
+        settings.theme_cursor = settings.theme_cursor == THEME_COUNT ? 1 : settings.theme_cursor + 1;
     }
     if (key_held(KEY_LEFT)) {
         play_effect(SOUND_CLICK, 150);
-        settings.theme_cursor = settings.theme_cursor == 1 ? 3 : settings.theme_cursor - 1;
+        settings.theme_cursor = settings.theme_cursor == 1 ? THEME_COUNT : settings.theme_cursor - 1;
     }
     if (enter) {
         play_effect(SOUND_BONUS, 150);

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/settings.h"
 #include "png.h"
 #include "tables/datafiles.h"
+#include "tables/speeds.h"
+#include "tables/sprites.h"
 
 static const int SHEET_W = 1360;
 
@@ -124,24 +125,25 @@ static void word(BITMAP *bmp, const char *text, int x, int y, int pitch)
 
 static void board_with_snake(BITMAP *bmp, int theme)
 {
-    static const int BODY[3] = {SPRITE_BODY_1, SPRITE_BODY_2, SPRITE_BODY_3};
-    static const int HEAD[3] = {SPRITE_HEAD_DOWN_1, SPRITE_HEAD_DOWN_2, SPRITE_HEAD_DOWN_3};
+    const SnakeSpriteSet &sprites = THEME_SPRITES[theme];
+    const int heads[4] = {sprites.head_down_sprite, sprites.head_right_sprite, sprites.head_left_sprite,
+                          sprites.head_up_sprite};
     blit(object(FILE_SPRITES, SPRITE_BOARD), bmp, 0, 0, 0, 0, 640, 480);
     static const int PATH[][2] = {{3, 3}, {4, 3}, {5, 3}, {6, 3}, {6, 4}, {6, 5}, {7, 5}, {8, 5}, {8, 4},
                                   {8, 3}, {9, 3}, {10, 3}, {10, 4}, {10, 5}, {10, 6}, {9, 6}, {8, 6}};
     int n = sizeof PATH / sizeof PATH[0];
     for (int i = 0; i < n - 1; i++)
-        draw_sprite(bmp, object(FILE_SPRITES, BODY[theme]), 34 + 26 * PATH[i][0], 32 + 26 * PATH[i][1]);
-    draw_sprite(bmp, object(FILE_SPRITES, HEAD[theme] + 2), 34 + 26 * PATH[n - 1][0], 32 + 26 * PATH[n - 1][1]);
+        draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), 34 + 26 * PATH[i][0], 32 + 26 * PATH[i][1]);
+    draw_sprite(bmp, object(FILE_SPRITES, sprites.head_left_sprite), 34 + 26 * PATH[n - 1][0], 32 + 26 * PATH[n - 1][1]);
     // the four heads side by side, each behind a body cell it grows out of
     static const int HX[4][4] = {{14, 2, 14, 3}, {13, 6, 14, 6}, {17, 6, 16, 6}, {19, 4, 19, 3}};
     for (int d = 0; d < 4; d++) {
-        draw_sprite(bmp, object(FILE_SPRITES, BODY[theme]), 34 + 26 * HX[d][0], 32 + 26 * HX[d][1]);
-        draw_sprite(bmp, object(FILE_SPRITES, HEAD[theme] + d), 34 + 26 * HX[d][2], 32 + 26 * HX[d][3]);
+        draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), 34 + 26 * HX[d][0], 32 + 26 * HX[d][1]);
+        draw_sprite(bmp, object(FILE_SPRITES, heads[d]), 34 + 26 * HX[d][2], 32 + 26 * HX[d][3]);
     }
     draw_sprite(bmp, object(FILE_SPRITES, SPRITE_FOOD), 34 + 26 * 4, 32 + 26 * 10);
-    for (int k = 0; k < 10; k++)
-        draw_sprite(bmp, object(FILE_SPRITES, SPRITE_BONUS_FIRST + k), 34 + 26 * (2 + 2 * k), 32 + 26 * 13);
+    for (int k = 0; k < BONUS_KINDS; k++)
+        draw_sprite(bmp, object(FILE_SPRITES, BONUS_SPRITES[k]), 34 + 26 * (2 + 2 * k), 32 + 26 * 13);
     number(bmp, 1234, 4, 90, 12, 10);
     number(bmp, 567, 3, 198, 12, 10);
     number(bmp, 89, 2, 280, 12, 10);
@@ -201,12 +203,12 @@ int make_previews(const char *data_dir, const char *out_dir)
         number(bmp, 9999 - k * 877, 4, 249, y, 12);
         number(bmp, 321 - k * 31, 3, 361, y, 12);
         number(bmp, 42 - k * 4, 2, 443, y, 12);
-        char letter[2] = {SPEED_LEVELS[k % 5].difficulty_letter, 0};
+        char letter[2] = {SPEED_LEVELS[k % SPEED_LEVEL_COUNT].difficulty_letter, 0};
         word(bmp, letter, 515, y, 12);
     }
     ok = save_preview(bmp, out_dir, "table.png") && ok;
 
-    for (int theme = 0; theme < 3; theme++) {
+    for (int theme = 0; theme < THEME_COUNT; theme++) {
         board_with_snake(bmp, theme);
         char name[32];
         snprintf(name, sizeof name, "board-%d.png", theme + 1);

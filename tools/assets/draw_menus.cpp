@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/settings.h"
 #include "tables/datafiles.h"
+#include "tables/speeds.h"
+#include "tables/sprites.h"
 
 static TextStyle heading_style(int scale)
 {
@@ -186,8 +187,8 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
     draw_sprite(bmp, sprites[SPRITE_FOOD], 330, 140);
     draw_text(bmp, 52, 175, "bonus treat", label_style());
     draw_text(bmp, 190, 175, "10 points", heading_style(2));
-    for (int k = 0; k < 10; k++)
-        draw_sprite(bmp, sprites[SPRITE_BONUS_FIRST + k], 330 + k * 26, 170);
+    for (int k = 0; k < BONUS_KINDS; k++)
+        draw_sprite(bmp, sprites[BONUS_SPRITES[k]], 330 + k * 26, 170);
     draw_text(bmp, 52, 203, "treats soon vanish, so be quick!", note_style());
 
     draw_text_centred(bmp, 320, 238, "keys", heading_style(3));
@@ -210,8 +211,9 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
     return bmp;
 }
 
-static const char *const SPEED_NAMES[5] = {"sleepy worm", "garden snake", "hungry python", "quick racer",
+static const char *const SPEED_NAMES[] = {"sleepy worm", "garden snake", "hungry python", "quick racer",
                                            "lightning cobra"};
+static_assert(sizeof SPEED_NAMES / sizeof SPEED_NAMES[0] == SPEED_LEVEL_COUNT, "every speed has a name");
 static const int SPEED_POINTER[5][2] = {{214, 133}, {212, 162}, {193, 191}, {220, 220}, {190, 250}};
 static const int SPEED_CHECK[5][2] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
 static const int SPEED_LABEL_CENTRE_X = 297;
@@ -248,21 +250,20 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
 
     // Its outline and shadow reach two pixels past the letters; eight more stay clear of the pointer.
     draw_text(bmp, THEME_POINTER_X - 10 - text_width("theme", 2), 55, "theme", head);
-    static const char *const THEME_NAMES[3] = {"grass", "coral", "neon"};
-    static const int BODY[3] = {SPRITE_BODY_1, SPRITE_BODY_2, SPRITE_BODY_3};
-    static const int HEAD[3] = {SPRITE_HEAD_DOWN_1, SPRITE_HEAD_DOWN_2, SPRITE_HEAD_DOWN_3};
-    for (int t = 0; t < 3; t++) {
+    static const char *const THEME_NAMES[] = {"grass", "coral", "neon"};
+    static_assert(sizeof THEME_NAMES / sizeof THEME_NAMES[0] == THEME_COUNT, "every theme has a name");
+    for (int t = 0; t < THEME_COUNT; t++) {
         int x = 162 + 130 * t, y = 39;
         rectfill(bmp, x + 4, y + 4, x + 115, y + 57, rgb(30, 44, 60));
         rect(bmp, x + 3, y + 3, x + 116, y + 58, rgb(70, 84, 120));
         static const int PATH[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
-        draw_snake_path(bmp, sprites, BODY[t], HEAD[t], PATH, 4, x + 8, y + 7);
+        draw_snake_path(bmp, sprites, THEME_SPRITES[t].body_sprite, THEME_SPRITES[t].head_down_sprite, PATH, 4, x + 8, y + 7);
         draw_text(bmp, x + 10, y + 38, THEME_NAMES[t], label_style());
     }
 
     hline(bmp, 30, 114, 610, rgb(60, 70, 110));
     draw_text(bmp, 34, 133, "speed", head);
-    for (int s = 0; s < 5; s++) {
+    for (int s = 0; s < SPEED_LEVEL_COUNT; s++) {
         const char *name = SPEED_NAMES[s];
         draw_text_centred(bmp, SPEED_LABEL_CENTRE_X, SPEED_POINTER[s][1], name, label_style());
         for (int b = 0; b <= s; b++) {
@@ -293,7 +294,7 @@ static void draw_speed_legend(BITMAP *bmp, int y)
     const int per_line[2] = {3, 2}, gap = 28;
     TextStyle letter = glyph_style(), name = note_style();
     for (int line = 0, s = 0; line < 2; s += per_line[line], line++) {
-        char letters[5][2];
+        char letters[SPEED_LEVEL_COUNT][2];
         int width = -gap;
         for (int k = s; k < s + per_line[line]; k++) {
             letters[k][0] = SPEED_LEVELS[k].difficulty_letter;

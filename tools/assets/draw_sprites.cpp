@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tables/datafiles.h"
+#include "tables/sprites.h"
 
 static const int CELL = 26;
 
@@ -18,16 +19,13 @@ static int col(Rgb c)
 
 enum Direction { FACE_DOWN, FACE_RIGHT, FACE_LEFT, FACE_UP };
 
-// The order the game stores heads in after each body segment.
-static const Direction HEAD_ORDER[4] = {FACE_DOWN, FACE_RIGHT, FACE_LEFT, FACE_UP};
-
 struct SnakeTheme {
     Rgb base, mark, mark_edge;   // skin, the pattern on it, and the pattern's lighter border
     Rgb outline;
     Rgb eye, pupil;
 };
 
-static const SnakeTheme THEMES[3] = {
+static const SnakeTheme THEMES[] = {
     // grass snake: leafy green under a net of darker scales, a yellow collar behind the head
     {{78, 164, 64}, {46, 116, 48}, {124, 204, 90}, {14, 44, 22}, {252, 250, 236}, {16, 16, 20}},
     // coral snake: red with yellow-edged black rings
@@ -35,6 +33,7 @@ static const SnakeTheme THEMES[3] = {
     // neon: electric cyan with magenta light stripes
     {{36, 214, 236}, {250, 60, 196}, {255, 170, 230}, {26, 8, 64}, {250, 255, 150}, {30, 8, 60}},
 };
+static_assert(sizeof THEMES / sizeof THEMES[0] == THEME_COUNT, "every theme in the sprite table has its colours here");
 
 static const float BODY_RADIUS = 7.0f;
 
@@ -448,9 +447,10 @@ static void star(BITMAP *b)
     putpixel(b, 15, 13, col({40, 30, 10}));
 }
 
-static void (*const BONUS_PAINTERS[10])(BITMAP *) = {
+static void (*const BONUS_PAINTERS[])(BITMAP *) = {
     cherries, strawberry, grapes, banana, watermelon, donut, ice_cream, lollipop, mushroom, star,
 };
+static_assert(sizeof BONUS_PAINTERS / sizeof BONUS_PAINTERS[0] == BONUS_KINDS, "every bonus kind is painted here");
 
 static BITMAP *draw_bonus(int k)
 {
@@ -463,16 +463,17 @@ static BITMAP *draw_bonus(int k)
 std::vector<BITMAP *> draw_game_sprites()
 {
     std::vector<BITMAP *> out(GAME_SPRITE_COUNT, nullptr);
-    static const int BODY_INDEX[3] = {SPRITE_BODY_1, SPRITE_BODY_2, SPRITE_BODY_3};
-    static const int HEAD_INDEX[3] = {SPRITE_HEAD_DOWN_1, SPRITE_HEAD_DOWN_2, SPRITE_HEAD_DOWN_3};
-    for (int theme = 0; theme < 3; theme++) {
-        out[BODY_INDEX[theme]] = draw_body(theme);
-        for (int d = 0; d < 4; d++)
-            out[HEAD_INDEX[theme] + d] = draw_head(theme, HEAD_ORDER[d]);
+    for (int theme = 0; theme < THEME_COUNT; theme++) {
+        const SnakeSpriteSet &sprites = THEME_SPRITES[theme];
+        out[sprites.body_sprite] = draw_body(theme);
+        out[sprites.head_down_sprite] = draw_head(theme, FACE_DOWN);
+        out[sprites.head_right_sprite] = draw_head(theme, FACE_RIGHT);
+        out[sprites.head_left_sprite] = draw_head(theme, FACE_LEFT);
+        out[sprites.head_up_sprite] = draw_head(theme, FACE_UP);
     }
     out[SPRITE_BOARD] = draw_board();
     out[SPRITE_FOOD] = draw_food();
-    for (int k = 0; k < 10; k++)
-        out[SPRITE_BONUS_FIRST + k] = draw_bonus(k);
+    for (int k = 0; k < BONUS_KINDS; k++)
+        out[BONUS_SPRITES[k]] = draw_bonus(k);
     return out;
 }
