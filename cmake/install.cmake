@@ -139,11 +139,13 @@ install(FILES ${COIL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 add_test(NAME launcher COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh files ${CMAKE_BINARY_DIR})
 add_test(NAME launcher_window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh window ${CMAKE_BINARY_DIR})
 add_test(NAME desktop_metadata COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh metadata ${CMAKE_BINARY_DIR})
-add_test(NAME desktop_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh package ${CMAKE_BINARY_DIR})
-set_tests_properties(launcher launcher_window desktop_metadata desktop_package PROPERTIES
+set_tests_properties(launcher launcher_window desktop_metadata PROPERTIES
   RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 120)
-# Packing and lintian take a minute on a busy machine.
-set_tests_properties(desktop_package PROPERTIES TIMEOUT 300)
+# A package is made from the plain build only; packing and lintian take a minute on a busy machine.
+if(NOT COIL_SANITIZE)
+  add_test(NAME desktop_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh package ${CMAKE_BINARY_DIR})
+  set_tests_properties(desktop_package PROPERTIES RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME coil)
