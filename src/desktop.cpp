@@ -41,7 +41,7 @@ static struct {
     Window root;
     int has_wm;        // an EWMH window manager runs
     int desktop_w, desktop_h;
-    int work_w, work_h;
+    int work_x, work_y, work_w, work_h;
     int asked_scale;   // --scale, or 0
     int fullscreen;    // the mode now shown
     int focused;       // the window had the focus when last asked
@@ -92,12 +92,15 @@ static void measure_desktop()
 {
     get_desktop_resolution(&desk.desktop_w, &desk.desktop_h);
     desk.has_wm = !root_cardinals("_NET_SUPPORTING_WM_CHECK", 1).empty();
+    desk.work_x = desk.work_y = 0;
     desk.work_w = desk.desktop_w;
     desk.work_h = desk.desktop_h;
     std::vector<long> current = root_cardinals("_NET_CURRENT_DESKTOP", 1);
     long index = current.empty() ? 0 : current[0];
     std::vector<long> area = root_cardinals("_NET_WORKAREA", 4 * (index + 1));
     if ((long)area.size() >= 4 * (index + 1) && area[4 * index + 2] > 0 && area[4 * index + 3] > 0) {
+        desk.work_x = (int)area[4 * index];
+        desk.work_y = (int)area[4 * index + 1];
         desk.work_w = (int)area[4 * index + 2];
         desk.work_h = (int)area[4 * index + 3];
     }
@@ -177,6 +180,40 @@ static int try_mode(int fullscreen, int scale)
     forget_backdrop();
     desk.settle_until = now_ns() + SETTLE_NS;
     return 1;
+}
+
+// Switches on a screen of the desktop's size without setting a new mode: the library's one
+// background thread both reads X events and feeds the sound card, so a mode set, which
+// holds the X lock for as long as the window manager takes, starves the music. The
+// window is resized around the frame's corner instead, centred on the work area.
+static void reshape(int fullscreen, int scale)
+{
+    Window shown = _xwin.wm_window;
+    int w = fullscreen ? desk.desktop_w : FRAME_W * scale;
+    int h = fullscreen ? desk.desktop_h : FRAME_H * scale;
+    XSizeHints *hints = XAllocSizeHints();
+    if (hints) {
+        hints->flags = PMinSize | PMaxSize | PBaseSize;
+        hints->min_width = hints->max_width = hints->base_width = w;
+        hints->min_height = hints->max_height = hints->base_height = h;
+        XSetWMNormalHints(desk.x, shown, hints);
+        XFree(hints);
+    }
+    if (desk.has_wm)
+        ask_state(fullscreen);
+    if (fullscreen)
+        XMoveResizeWindow(desk.x, shown, 0, 0, w, h);
+    else
+        XMoveResizeWindow(desk.x, shown, desk.work_x + (desk.work_w - w) / 2, desk.work_y + (desk.work_h - h) / 2, w, h);
+    XFlush(desk.x);
+    // The window shows the screen's corner, which the frame then covers; in full screen the
+    // corner the window showed is cleared around the centred frame.
+    if (fullscreen && !desk.fullscreen)
+        rectfill(screen, 0, 0, FRAME_W * frame_placement.scale - 1, FRAME_H * frame_placement.scale - 1, 0);
+    desk.fullscreen = fullscreen;
+    frame_placement = {scale, fullscreen ? (w - FRAME_W * scale) / 2 : 0, fullscreen ? (h - FRAME_H * scale) / 2 : 0};
+    forget_backdrop();
+    desk.settle_until = now_ns() + SETTLE_NS;
 }
 
 // Full screen at the scale, else a window at it, else a window at scale 1.
@@ -300,7 +337,9 @@ static void switch_mode()
     int fullscreen = !desk.fullscreen;
     if (fullscreen && fullscreen_fit() < 1)
         return;
-    if (!set_mode(fullscreen, scale_for(fullscreen))) {
+    if (SCREEN_W == desk.desktop_w && SCREEN_H == desk.desktop_h) {
+        reshape(fullscreen, scale_for(fullscreen));
+    } else if (!set_mode(fullscreen, scale_for(fullscreen))) {
         fprintf(stderr, "coil: cannot set a 640x480 display at 32 bits per pixel%s%s\n", *allegro_error ? ": " : "",
                 allegro_error);
         exit(1);
