@@ -1,7 +1,8 @@
-// sound_test.cpp: the synthesised samples as the mixer gets them: centred on zero, a seamless loop
+// sound_test.cpp: the synthesised samples as the mixer gets them: centred, seamless, with headroom
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,4 +51,30 @@ TEST(Sounds, AreCentredOnZeroAndStartFromSilence)
     // The music loops: its end runs into its start as smoothly as its own quiet stretches do.
     const std::vector<int> &music = sounds[SOUND_MUSIC];
     EXPECT_LE(abs(music.front() - music.back()), 0.001 * FULL_SCALE);
+}
+
+// The mixer adds the voices and clips the sum. A centred voice plays at half its volume on
+// each side (the library's default share per voice; its rounding gives one side 0.502), and
+// the music and most effects are played at 255, the most the library takes. So the music and
+// the two loudest effects together, as when a crash still rings while a name is confirmed,
+// must stay below full scale; and each effect must still peak above the music.
+TEST(Sounds, LeaveHeadroomOverTheMusicAndStandOutOfIt)
+{
+    const double SHARE_AT_FULL_VOLUME = 0.51;
+    std::vector<std::vector<int>> sounds = load_sounds();
+    ASSERT_EQ(sounds.size(), (size_t)SOUND_COUNT);
+    std::vector<int> peaks;
+    for (const std::vector<int> &v : sounds) {
+        int peak = 0;
+        for (int x : v)
+            peak = std::max(peak, abs(x));
+        peaks.push_back(peak);
+    }
+    std::vector<int> effects(peaks.begin() + SOUND_CLICK, peaks.end());
+    std::sort(effects.rbegin(), effects.rend());
+    double loudest = SHARE_AT_FULL_VOLUME * (peaks[SOUND_MUSIC] + effects[0] + effects[1]);
+    EXPECT_LT(loudest, FULL_SCALE) << "music " << peaks[SOUND_MUSIC] << ", effects " << effects[0] << " and "
+                                   << effects[1];
+    for (int s = SOUND_CLICK; s < SOUND_COUNT; s++)
+        EXPECT_GT(peaks[s], peaks[SOUND_MUSIC] * 1.2) << "sound " << s << " against the music";
 }

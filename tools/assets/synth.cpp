@@ -11,8 +11,11 @@
 static const int MUSIC_RATE = 22050;
 static const int EFFECT_RATE = 44100;
 static const float TWO_PI = 6.28318530718f;
-static const float MUSIC_PEAK = 0.70f;    // about -3 dBFS, so effects sit on top of the tune
-static const float EFFECT_PEAK = 0.84f;   // about -1.5 dBFS
+// The mixer plays a centred voice at half its volume on each side, so the music and two
+// effects at full volume reach 0.5 x (0.54 + 0.70 + 0.70) of full scale and never clip, while
+// every effect still peaks 2.3 dB over the tune.
+static const float MUSIC_PEAK = 0.54f;
+static const float EFFECT_PEAK = 0.70f;
 
 // One bar of the tune: its chord root (a MIDI note) and quality, and the melody as "NOTE:16ths" tokens.
 struct Bar {
