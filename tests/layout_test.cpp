@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "core/assets.h"
-#include "screens/main_menu.h"
-#include "screens/options_screen.h"
-#include "screens/table_screen.h"
 #include "support.h"
+#include "tables/layout.h"
 
 // A pointer needs a clear gap before its label to read as pointing at it; marks and
 // glyphs only must not touch a word.
@@ -65,7 +63,10 @@ static std::vector<Box> kept_clear()
         const ScreenPoint *at;
         int count;
     };
-    const Marks MARKS[] = {{THEME_MARKS, 3}, {SPEED_MARKS, 5}, {MUSIC_MARKS, 2}, {EFFECTS_MARKS, 2}};
+    const Marks MARKS[] = {{THEME_MARKS, count_of(THEME_MARKS)},
+                           {SPEED_MARKS, count_of(SPEED_MARKS)},
+                           {MUSIC_MARKS, count_of(MUSIC_MARKS)},
+                           {EFFECTS_MARKS, count_of(EFFECTS_MARKS)}};
     for (const Marks &m : MARKS)
         for (int i = 0; i < m.count; i++)
             keep(MENU_OPTIONS, m.at[i].x, m.at[i].y, mark, GLYPH_GAP, "a check mark");

@@ -3,16 +3,11 @@
 
 #include "core/glyphs.h"
 #include "scores/hiscore_file.h"
+#include "tables/layout.h"
 
 Counters counters;
 
 int (&top_score_digits)[4] = stored_table.rows[0].score;
-
-static const int HUD_Y[4] = {12, 12, 12, 12};
-static const int SCORE_X[4] = {120, 110, 100, 90};
-static const int FOOD_X[3] = {218, 208, 198};
-static const int BONUS_X[2] = {290, 280};
-static const int TOP_SCORE_X[4] = {592, 582, 572, 562};
 
 void clear_counters()
 {
@@ -44,13 +39,13 @@ void add_bonus_points()
 
 void draw_counters()
 {
-    draw_digits(4, counters.score_digits, SCORE_X, HUD_Y);
-    draw_digits(3, counters.food_digits, FOOD_X, HUD_Y);
-    draw_digits(2, counters.bonus_digits, BONUS_X, HUD_Y);
+    draw_digits(4, counters.score_digits, HUD_SCORE_X, HUD_Y);
+    draw_digits(3, counters.food_digits, HUD_FOOD_X, HUD_Y);
+    draw_digits(2, counters.bonus_digits, HUD_BONUS_X, HUD_Y);
 }
 
 void draw_hud()
 {
     draw_counters();
-    draw_digits(4, top_score_digits, TOP_SCORE_X, HUD_Y);
+    draw_digits(4, top_score_digits, HUD_TOP_SCORE_X, HUD_Y);
 }

@@ -13,6 +13,7 @@
 #include "game/name_entry.h"
 #include "game/ranking.h"
 #include "game/snake.h"
+#include "tables/layout.h"
 
 int entering_name = 0;
 
@@ -39,7 +40,7 @@ void run_game_tick()
             clear_counters();
     }
     if (entering_name) {
-        draw_object(FILE_MENU, MENU_NAME_PANEL, 252, 200);
+        draw_object(FILE_MENU, MENU_NAME_PANEL, NAME_PANEL_AT.x, NAME_PANEL_AT.y);
         name_entry_step();
     }
     present_frame();
@@ -71,8 +72,8 @@ static int pause_dialog(int *pause_choice)
     int frames = 0;
     for (;;) {
         if (tick_counter.load() > 0) {
-            draw_object(FILE_MENU, MENU_PAUSE_UPPER, 295, 150);
-            draw_object(FILE_MENU, MENU_PAUSE_LOWER, 295, 226);
+            draw_object(FILE_MENU, MENU_PAUSE_UPPER, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
+            draw_object(FILE_MENU, MENU_PAUSE_LOWER, PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
             if (key_held(KEY_LEFT)) {
                 pause_click();
                 if (*pause_choice > 1)
@@ -84,9 +85,9 @@ static int pause_dialog(int *pause_choice)
                     (*pause_choice)++;
             }
             if (*pause_choice == 2)
-                draw_object(FILE_MENU, MENU_PAUSE_RESUME, 326, 242);
+                draw_object(FILE_MENU, MENU_PAUSE_RESUME, PAUSE_RESUME_AT.x, PAUSE_RESUME_AT.y);
             else if (*pause_choice == 1)
-                draw_object(FILE_MENU, MENU_PAUSE_QUIT, 304, 242);
+                draw_object(FILE_MENU, MENU_PAUSE_QUIT, PAUSE_QUIT_AT.x, PAUSE_QUIT_AT.y);
             present_frame();
             tick_counter.fetch_sub(1);
             frames++;

@@ -14,12 +14,11 @@
 #include "game/ranking.h"
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
+#include "tables/layout.h"
 
 char name_buffer[6];
 int name_length;
 
-const int NAME_ENTRY_X[6] = {266, 279, 292, 305, 318, 331};
-const int NAME_ENTRY_Y[6] = {236, 236, 236, 236, 236, 236};
 
 // The order decides which letter wins when several keys are held.
 const LetterKey LETTER_KEYS[26] = {

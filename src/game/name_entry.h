@@ -10,8 +10,6 @@ extern char name_buffer[6];
 extern int name_length;
 
 const char NAME_BLANK = ' ';
-extern const int NAME_ENTRY_X[6];
-extern const int NAME_ENTRY_Y[6];
 extern const LetterKey LETTER_KEYS[26];
 
 void name_entry_step();

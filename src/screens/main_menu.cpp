@@ -14,13 +14,13 @@
 #include "screens/info_screen.h"
 #include "screens/options_screen.h"
 #include "screens/table_screen.h"
+#include "tables/layout.h"
 
 int menu_cursor = 1;
 
-const int MENU_POINTER_X = 204;
-const int MENU_POINTER_Y[5] = {303, 327, 351, 375, 399};
-
-static void (*const ROW_SCREENS[4])() = {run_game, options_screen, high_score_screen, info_screen};
+// The screen each row but the last leads to; the last row leaves the game.
+static void (*const ROW_SCREENS[])() = {run_game, options_screen, high_score_screen, info_screen};
+static_assert(count_of(ROW_SCREENS) == MAIN_MENU_ROWS - 1, "a screen for every row but the exit row");
 
 static void draw_menu_frame()
 {
@@ -28,10 +28,10 @@ static void draw_menu_frame()
     // DOWN is served first; UP counts only when DOWN is not held.
     if (key_held(KEY_DOWN)) {
         play_effect(SOUND_CLICK, 150);
-        menu_cursor = menu_cursor == 5 ? 1 : menu_cursor + 1;
+        menu_cursor = menu_cursor == MAIN_MENU_ROWS ? 1 : menu_cursor + 1;
     } else if (key_held(KEY_UP)) {
         play_effect(SOUND_CLICK, 150);
-        menu_cursor = menu_cursor == 1 ? 5 : menu_cursor - 1;
+        menu_cursor = menu_cursor == 1 ? MAIN_MENU_ROWS : menu_cursor - 1;
     }
     draw_object(FILE_MENU, MENU_POINTER, MENU_POINTER_X, MENU_POINTER_Y[menu_cursor - 1]);
     present_frame();
@@ -53,7 +53,7 @@ void main_menu()
         }
         play_effect(SOUND_CONFIRM, 255);
         wipe_screen();
-        if (menu_cursor == 5)
+        if (menu_cursor == MAIN_MENU_ROWS)
             break;
         ROW_SCREENS[menu_cursor - 1]();
         menu_cursor = 1;

@@ -2,7 +2,5 @@
 #pragma once
 
 extern int menu_cursor;
-extern const int MENU_POINTER_X;
-extern const int MENU_POINTER_Y[5];
 
 void main_menu();

@@ -7,20 +7,9 @@
 #include "core/keys.h"
 #include "core/settings.h"
 #include "screens/screen_loop.h"
+#include "tables/layout.h"
 
 int options_cursor = 1;
-
-const ScreenPoint OPTION_POINTERS[10] = {
-    {92, 55},   {214, 133}, {212, 162}, {193, 191}, {220, 220},
-    {190, 250}, {240, 335}, {240, 356}, {240, 412}, {240, 434},
-};
-const ScreenPoint THEME_MARKS[THEME_COUNT] = {{230, 80}, {360, 80}, {490, 80}};
-const ScreenPoint SPEED_MARKS[SPEED_LEVEL_COUNT] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
-const ScreenPoint MUSIC_MARKS[2] = {{342, 339}, {354, 360}};
-const ScreenPoint EFFECTS_MARKS[2] = {{342, 417}, {354, 438}};
-const ScreenPoint THEME_HIGHLIGHTS[THEME_COUNT] = {{162, 39}, {292, 39}, {422, 39}};
-
-enum { ROW_THEME = 1, ROW_SPEED_1 = 2, ROW_SPEED_5 = 6, ROW_MUSIC_ON, ROW_MUSIC_OFF, ROW_EFFECTS_ON, ROW_EFFECTS_OFF };
 
 static void draw_at(int index, ScreenPoint at)
 {
@@ -37,9 +26,9 @@ static void act_on_row(int enter)
     int row = options_cursor;
     if (!enter)
         return;
-    if (row >= ROW_SPEED_1 && row <= ROW_SPEED_5) {
+    if (row >= ROW_SPEED_1 && row < ROW_SPEED_1 + SPEED_LEVEL_COUNT) {
         play_effect(SOUND_BONUS, 150);
-        int n = row - 1;
+        int n = row - ROW_SPEED_1 + 1;
         settings.game_speed = SPEED_LEVELS[n - 1].game_speed;
         settings.difficulty_letter = SPEED_LEVELS[n - 1].difficulty_letter;
         settings.speed_level = n;
@@ -94,11 +83,11 @@ static void draw_options_frame()
     // DOWN and UP held together cancel out, with a click each.
     if (key_held(KEY_DOWN)) {
         play_effect(SOUND_CLICK, 150);
-        options_cursor = options_cursor == 10 ? 1 : options_cursor + 1;
+        options_cursor = options_cursor == OPTION_ROWS ? 1 : options_cursor + 1;
     }
     if (key_held(KEY_UP)) {
         play_effect(SOUND_CLICK, 150);
-        options_cursor = options_cursor == 1 ? 10 : options_cursor - 1;
+        options_cursor = options_cursor == 1 ? OPTION_ROWS : options_cursor - 1;
     }
     int enter = key_held(KEY_ENTER) || key_held(KEY_ENTER_PAD);
     act_on_row(enter);

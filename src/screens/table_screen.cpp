@@ -5,13 +5,7 @@
 #include "core/glyphs.h"
 #include "scores/hiscore_file.h"
 #include "screens/screen_loop.h"
-
-const int TABLE_ROW_Y[10] = {81, 111, 141, 171, 201, 231, 261, 291, 321, 351};
-const int TABLE_NAME_X[6] = {130, 142, 154, 166, 178, 190};
-const int TABLE_SCORE_X[4] = {285, 273, 261, 249};
-const int TABLE_FOOD_X[3] = {385, 373, 361};
-const int TABLE_BONUS_X[2] = {455, 443};
-const int TABLE_LETTER_X[1] = {515};
+#include "tables/layout.h"
 
 void draw_table_rows()
 {

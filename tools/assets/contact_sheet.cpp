@@ -7,6 +7,7 @@
 
 #include "png.h"
 #include "tables/datafiles.h"
+#include "tables/layout.h"
 #include "tables/speeds.h"
 #include "tables/sprites.h"
 
@@ -144,10 +145,10 @@ static void board_with_snake(BITMAP *bmp, int theme)
     draw_sprite(bmp, object(FILE_SPRITES, SPRITE_FOOD), 34 + 26 * 4, 32 + 26 * 10);
     for (int k = 0; k < BONUS_KINDS; k++)
         draw_sprite(bmp, object(FILE_SPRITES, BONUS_SPRITES[k]), 34 + 26 * (2 + 2 * k), 32 + 26 * 13);
-    number(bmp, 1234, 4, 90, 12, 10);
-    number(bmp, 567, 3, 198, 12, 10);
-    number(bmp, 89, 2, 280, 12, 10);
-    number(bmp, 9870, 4, 562, 12, 10);
+    number(bmp, 1234, 4, HUD_SCORE_X[3], HUD_Y[0], 10);
+    number(bmp, 567, 3, HUD_FOOD_X[2], HUD_Y[0], 10);
+    number(bmp, 89, 2, HUD_BONUS_X[1], HUD_Y[0], 10);
+    number(bmp, 9870, 4, HUD_TOP_SCORE_X[3], HUD_Y[0], 10);
 }
 
 static bool save_preview(BITMAP *bmp, const char *dir, const char *name)
@@ -176,20 +177,22 @@ int make_previews(const char *data_dir, const char *out_dir)
     BITMAP *pointer = object(FILE_MENU, MENU_POINTER), *check = object(FILE_MENU, MENU_CHECK_MARK);
 
     blit(object(FILE_MENU, MENU_MAIN), bmp, 0, 0, 0, 0, 640, 480);
-    for (int r = 0; r < 5; r++)
-        draw_sprite(bmp, pointer, 204, 303 + 24 * r);
+    for (int y : MENU_POINTER_Y)
+        draw_sprite(bmp, pointer, MENU_POINTER_X, y);
     ok = save_preview(bmp, out_dir, "main-menu.png") && ok;
 
     blit(object(FILE_MENU, MENU_OPTIONS), bmp, 0, 0, 0, 0, 640, 480);
-    static const int POINTERS[][2] = {{92, 55},  {214, 133}, {212, 162}, {193, 191}, {220, 220}, {190, 250},
-                                      {240, 335}, {240, 356}, {240, 412}, {240, 434}};
-    static const int CHECKS[][2] = {{230, 80},  {360, 80},  {490, 80},  {371, 138}, {371, 167}, {390, 196},
-                                    {363, 225}, {392, 254}, {342, 339}, {354, 360}, {342, 417}, {354, 438}};
-    draw_sprite(bmp, object(FILE_MENU, MENU_THEME_HIGHLIGHT), 292, 39);
-    for (auto &p : POINTERS)
-        draw_sprite(bmp, pointer, p[0], p[1]);
-    for (auto &c : CHECKS)
-        draw_sprite(bmp, check, c[0], c[1]);
+    draw_sprite(bmp, object(FILE_MENU, MENU_THEME_HIGHLIGHT), THEME_HIGHLIGHTS[1].x, THEME_HIGHLIGHTS[1].y);
+    for (const ScreenPoint &p : OPTION_POINTERS)
+        draw_sprite(bmp, pointer, p.x, p.y);
+    for (const ScreenPoint &c : THEME_MARKS)
+        draw_sprite(bmp, check, c.x, c.y);
+    for (const ScreenPoint &c : SPEED_MARKS)
+        draw_sprite(bmp, check, c.x, c.y);
+    for (const ScreenPoint &c : MUSIC_MARKS)
+        draw_sprite(bmp, check, c.x, c.y);
+    for (const ScreenPoint &c : EFFECTS_MARKS)
+        draw_sprite(bmp, check, c.x, c.y);
     ok = save_preview(bmp, out_dir, "options.png") && ok;
 
     blit(object(FILE_MENU, MENU_INFO), bmp, 0, 0, 0, 0, 640, 480);
@@ -198,13 +201,13 @@ int make_previews(const char *data_dir, const char *out_dir)
     blit(object(FILE_MENU, MENU_TABLE), bmp, 0, 0, 0, 0, 640, 480);
     static const char *const NAMES[10] = {"zoe", "mwmwmw", "quincy", "ada", "bjorn", "kay", "lily", "max", "pj", "yggy"};
     for (int k = 0; k < 10; k++) {
-        int y = 81 + 30 * k;
-        word(bmp, NAMES[k], 130, y, 12);
-        number(bmp, 9999 - k * 877, 4, 249, y, 12);
-        number(bmp, 321 - k * 31, 3, 361, y, 12);
-        number(bmp, 42 - k * 4, 2, 443, y, 12);
+        int y = TABLE_ROW_Y[k];
+        word(bmp, NAMES[k], TABLE_NAME_X[0], y, 12);
+        number(bmp, 9999 - k * 877, 4, TABLE_SCORE_X[3], y, 12);
+        number(bmp, 321 - k * 31, 3, TABLE_FOOD_X[2], y, 12);
+        number(bmp, 42 - k * 4, 2, TABLE_BONUS_X[1], y, 12);
         char letter[2] = {SPEED_LEVELS[k % SPEED_LEVEL_COUNT].difficulty_letter, 0};
-        word(bmp, letter, 515, y, 12);
+        word(bmp, letter, TABLE_LETTER_X[0], y, 12);
     }
     ok = save_preview(bmp, out_dir, "table.png") && ok;
 
@@ -221,17 +224,17 @@ int make_previews(const char *data_dir, const char *out_dir)
     }
 
     board_with_snake(bmp, 0);
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_UPPER), 295, 150);
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_LOWER), 295, 226);
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_QUIT), 304, 242);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_UPPER), PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_LOWER), PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_QUIT), PAUSE_QUIT_AT.x, PAUSE_QUIT_AT.y);
     ok = save_preview(bmp, out_dir, "pause-quit.png") && ok;
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_LOWER), 295, 226);
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_RESUME), 326, 242);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_LOWER), PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
+    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_RESUME), PAUSE_RESUME_AT.x, PAUSE_RESUME_AT.y);
     ok = save_preview(bmp, out_dir, "pause-resume.png") && ok;
 
     board_with_snake(bmp, 1);
-    draw_sprite(bmp, object(FILE_MENU, MENU_NAME_PANEL), 252, 200);
-    word(bmp, "wizard", 266, 236, 13);
+    draw_sprite(bmp, object(FILE_MENU, MENU_NAME_PANEL), NAME_PANEL_AT.x, NAME_PANEL_AT.y);
+    word(bmp, "wizard", NAME_ENTRY_X[0], NAME_ENTRY_Y[0], 13);
     ok = save_preview(bmp, out_dir, "name.png") && ok;
 
     // every cell sprite at four times size on the board's own colours, to judge them pixel by pixel

@@ -2,6 +2,7 @@
 #include "coil_assets.h"
 
 #include "tables/datafiles.h"
+#include "tables/layout.h"
 
 static const int FIELD_X = 34, FIELD_Y = 32, CELL = 26, COLUMNS = 22, ROWS = 16;
 
@@ -9,10 +10,11 @@ struct DigitBox {
     int x0, x1;   // first pixel of the first digit, last pixel of the last
 };
 
-// Where the game prints its four numbers, all at y 12.
-static const DigitBox SCORE_BOX = {90, 129}, FOOD_BOX = {198, 227}, BONUS_BOX = {280, 299},
-                      BEST_BOX = {562, 601};
-static const int DIGIT_Y = 12;
+// Where the game prints its four numbers: from the highest digit to the last pixel of the ones.
+static const DigitBox SCORE_BOX = {HUD_SCORE_X[3], HUD_SCORE_X[0] + 9}, FOOD_BOX = {HUD_FOOD_X[2], HUD_FOOD_X[0] + 9},
+                      BONUS_BOX = {HUD_BONUS_X[1], HUD_BONUS_X[0] + 9},
+                      BEST_BOX = {HUD_TOP_SCORE_X[3], HUD_TOP_SCORE_X[0] + 9};
+static const int DIGIT_Y = HUD_Y[0];
 
 static void speckle(BITMAP *bmp, int x0, int y0, int x1, int y1, int base, int count)
 {

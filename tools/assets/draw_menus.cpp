@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tables/datafiles.h"
+#include "tables/layout.h"
 #include "tables/speeds.h"
 #include "tables/sprites.h"
 
@@ -155,10 +156,12 @@ static BITMAP *draw_main_menu(const std::vector<BITMAP *> &sprites)
     draw_snake_path(bmp, sprites, SPRITE_BODY_1, SPRITE_HEAD_DOWN_1, PATH, n, 112, 180);
     draw_sprite(bmp, sprites[SPRITE_FOOD], 112 + 16 * 26, 180 + 2 * 26);
 
-    bevel_panel(bmp, 184, 290, 456, 428, rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
-    static const char *const ROWS[5] = {"play", "options", "high scores", "information", "exit"};
-    for (int r = 0; r < 5; r++)
-        draw_text(bmp, 232, 303 + 24 * r, ROWS[r], label_style());
+    bevel_panel(bmp, 184, MENU_POINTER_Y[0] - 13, 456, MENU_POINTER_Y[MAIN_MENU_ROWS - 1] + 29, rgb(30, 36, 66),
+                rgb(90, 104, 150), rgb(6, 6, 14));
+    static const char *const ROWS[] = {"play", "options", "high scores", "information", "exit"};
+    static_assert(count_of(ROWS) == MAIN_MENU_ROWS, "every menu row has a label");
+    for (int r = 0; r < MAIN_MENU_ROWS; r++)
+        draw_text(bmp, MENU_POINTER_X + 28, MENU_POINTER_Y[r], ROWS[r], label_style());
     return bmp;
 }
 
@@ -214,11 +217,13 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
 static const char *const SPEED_NAMES[] = {"sleepy worm", "garden snake", "hungry python", "quick racer",
                                            "lightning cobra"};
 static_assert(sizeof SPEED_NAMES / sizeof SPEED_NAMES[0] == SPEED_LEVEL_COUNT, "every speed has a name");
-static const int SPEED_POINTER[5][2] = {{214, 133}, {212, 162}, {193, 191}, {220, 220}, {190, 250}};
-static const int SPEED_CHECK[5][2] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
 static const int SPEED_LABEL_CENTRE_X = 297;
-static const int THEME_POINTER_X = 92;
-static const int SWITCH_POINTER_X = 240;   // the music and effects on/off rows
+
+// Where the game puts the pointer on options row `row`, counted from 1.
+static ScreenPoint pointer_on(int row)
+{
+    return OPTION_POINTERS[row - 1];
+}
 
 // Small icons beside the option headings, one string per pixel row.
 static const char *const NOTE_ICON[] = {
@@ -249,11 +254,11 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
     TextStyle head = heading_style(2);
 
     // Its outline and shadow reach two pixels past the letters; eight more stay clear of the pointer.
-    draw_text(bmp, THEME_POINTER_X - 10 - text_width("theme", 2), 55, "theme", head);
+    draw_text(bmp, pointer_on(ROW_THEME).x - 10 - text_width("theme", 2), pointer_on(ROW_THEME).y, "theme", head);
     static const char *const THEME_NAMES[] = {"grass", "coral", "neon"};
     static_assert(sizeof THEME_NAMES / sizeof THEME_NAMES[0] == THEME_COUNT, "every theme has a name");
     for (int t = 0; t < THEME_COUNT; t++) {
-        int x = 162 + 130 * t, y = 39;
+        int x = THEME_HIGHLIGHTS[t].x, y = THEME_HIGHLIGHTS[t].y;
         rectfill(bmp, x + 4, y + 4, x + 115, y + 57, rgb(30, 44, 60));
         rect(bmp, x + 3, y + 3, x + 116, y + 58, rgb(70, 84, 120));
         static const int PATH[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
@@ -265,26 +270,27 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
     draw_text(bmp, 34, 133, "speed", head);
     for (int s = 0; s < SPEED_LEVEL_COUNT; s++) {
         const char *name = SPEED_NAMES[s];
-        draw_text_centred(bmp, SPEED_LABEL_CENTRE_X, SPEED_POINTER[s][1], name, label_style());
+        int y = pointer_on(ROW_SPEED_1 + s).y;
+        draw_text_centred(bmp, SPEED_LABEL_CENTRE_X, y, name, label_style());
         for (int b = 0; b <= s; b++) {
-            int x = 430 + b * 9, top = SPEED_POINTER[s][1] + 14 - 3 * b;
-            rectfill(bmp, x, top, x + 5, SPEED_POINTER[s][1] + 15, rgb(90 + 30 * b, 200 - 20 * b, 90));
+            int x = 430 + b * 9, top = y + 14 - 3 * b;
+            rectfill(bmp, x, top, x + 5, y + 15, rgb(90 + 30 * b, 200 - 20 * b, 90));
         }
     }
 
     // The on/off words stand as far from their pointer as the first speed's label does from its own.
     int switch_x =
-        SWITCH_POINTER_X + SPEED_LABEL_CENTRE_X - text_width(SPEED_NAMES[0], 2) / 2 - SPEED_POINTER[0][0];
+        pointer_on(ROW_MUSIC_ON).x + SPEED_LABEL_CENTRE_X - text_width(SPEED_NAMES[0], 2) / 2 - pointer_on(ROW_SPEED_1).x;
     hline(bmp, 30, 300, 610, rgb(60, 70, 110));
-    draw_text(bmp, 34, 335, "music", head);
+    draw_text(bmp, 34, pointer_on(ROW_MUSIC_ON).y, "music", head);
     draw_icon(bmp, 100, 334, NOTE_ICON, 12, rgb(140, 220, 250));
-    draw_text(bmp, switch_x, 335, "on", label_style());
-    draw_text(bmp, switch_x, 356, "off", label_style());
+    draw_text(bmp, switch_x, pointer_on(ROW_MUSIC_ON).y, "on", label_style());
+    draw_text(bmp, switch_x, pointer_on(ROW_MUSIC_OFF).y, "off", label_style());
     hline(bmp, 30, 392, 610, rgb(60, 70, 110));
-    draw_text(bmp, 34, 412, "effects", head);
+    draw_text(bmp, 34, pointer_on(ROW_EFFECTS_ON).y, "effects", head);
     draw_icon(bmp, 124, 413, SPEAKER_ICON, 10, rgb(140, 220, 250));
-    draw_text(bmp, switch_x, 412, "on", label_style());
-    draw_text(bmp, switch_x, 434, "off", label_style());
+    draw_text(bmp, switch_x, pointer_on(ROW_EFFECTS_ON).y, "on", label_style());
+    draw_text(bmp, switch_x, pointer_on(ROW_EFFECTS_OFF).y, "off", label_style());
     return bmp;
 }
 
@@ -319,12 +325,16 @@ static BITMAP *draw_table()
         const char *title;
         int x0, x1;
     };
-    static const Column COLUMNS[5] = {
-        {"name", 130, 201}, {"score", 249, 294}, {"food", 361, 394}, {"bonus", 443, 464}, {"speed", 515, 525}};
+    // From the first pixel of a column's first glyph to the last pixel of its last.
+    static const Column COLUMNS[] = {{"name", TABLE_NAME_X[0], TABLE_NAME_X[5] + 11},
+                                     {"score", TABLE_SCORE_X[3], TABLE_SCORE_X[0] + 9},
+                                     {"food", TABLE_FOOD_X[2], TABLE_FOOD_X[0] + 9},
+                                     {"bonus", TABLE_BONUS_X[1], TABLE_BONUS_X[0] + 9},
+                                     {"speed", TABLE_LETTER_X[0], TABLE_LETTER_X[0] + 10}};
     for (const Column &c : COLUMNS)
         draw_text_centred(bmp, (c.x0 + c.x1) / 2, 48, c.title, heading_style(2));
     for (int k = 0; k < 10; k++) {
-        int y = 81 + 30 * k;
+        int y = TABLE_ROW_Y[k];
         int band = k % 2 ? rgb(26, 32, 58) : rgb(34, 42, 74);
         rectfill(bmp, 70, y - 4, 570, y + 22, band);
         hline(bmp, 70, y - 4, 570, scale_colour(band, 1.35f));
@@ -355,7 +365,8 @@ static BITMAP *draw_pause_lower()
 {
     BITMAP *bmp = draw_panel(170, 44);
     TextStyle key = heading_style(2);
-    int yx = 304 - 295, nx = 326 - 295, top = 242 - 226;
+    int yx = PAUSE_QUIT_AT.x - PAUSE_LOWER_AT.x, nx = PAUSE_RESUME_AT.x - PAUSE_LOWER_AT.x,
+        top = PAUSE_QUIT_AT.y - PAUSE_LOWER_AT.y;
     rectfill(bmp, yx + 1, top + 1, yx + 18, top + 18, rgb(20, 24, 44));
     rectfill(bmp, nx + 1, top + 1, nx + 18, top + 18, rgb(20, 24, 44));
     draw_text(bmp, yx + 5, top + 3, "Y", key);
@@ -383,12 +394,14 @@ static BITMAP *draw_name_panel()
     BITMAP *bmp = draw_panel(136, 68);
     draw_text_centred(bmp, 68, 6, "new record!", heading_style(2));
     draw_text_centred(bmp, 68, 24, "type your name", small_style());
-    int fx0 = 262 - 252, fx1 = 346 - 252, fy0 = 233 - 200, fy1 = 258 - 200;
+    // The field around the letters the game types into it.
+    int fx0 = NAME_ENTRY_X[0] - 4 - NAME_PANEL_AT.x, fx1 = NAME_ENTRY_X[5] + 15 - NAME_PANEL_AT.x;
+    int fy0 = NAME_ENTRY_Y[0] - 3 - NAME_PANEL_AT.y, fy1 = NAME_ENTRY_Y[0] + 22 - NAME_PANEL_AT.y;
     rectfill(bmp, fx0, fy0, fx1, fy1, rgb(100, 116, 170));
     rectfill(bmp, fx0, fy0, fx1 - 1, fy1 - 1, rgb(6, 6, 14));
     rectfill(bmp, fx0 + 1, fy0 + 1, fx1 - 1, fy1 - 1, rgb(16, 20, 38));
     for (int i = 0; i < 6; i++)
-        hline(bmp, 266 - 252 + 13 * i, fy1 - 3, 266 - 252 + 13 * i + 10, rgb(60, 70, 110));
+        hline(bmp, NAME_ENTRY_X[i] - NAME_PANEL_AT.x, fy1 - 3, NAME_ENTRY_X[i] - NAME_PANEL_AT.x + 10, rgb(60, 70, 110));
     return bmp;
 }
 

@@ -1,0 +1,71 @@
+// layout.h: where the game draws over its pictures, read also by the asset tool that paints them
+#pragma once
+
+#include "tables/speeds.h"
+#include "tables/sprites.h"
+
+struct ScreenPoint {
+    int x, y;
+};
+
+template <typename T, int N>
+constexpr int count_of(const T (&)[N])
+{
+    return N;
+}
+
+// Main menu: the pointer's place on each row, top to bottom; the last row leaves the game.
+const int MENU_POINTER_X = 204;
+inline constexpr int MENU_POINTER_Y[] = {303, 327, 351, 375, 399};
+const int MAIN_MENU_ROWS = count_of(MENU_POINTER_Y);
+
+// Options screen rows, counted from 1 as its cursor counts them.
+enum {
+    ROW_THEME = 1,
+    ROW_SPEED_1,
+    ROW_MUSIC_ON = ROW_SPEED_1 + SPEED_LEVEL_COUNT,
+    ROW_MUSIC_OFF,
+    ROW_EFFECTS_ON,
+    ROW_EFFECTS_OFF,
+    OPTION_ROWS = ROW_EFFECTS_OFF
+};
+inline constexpr ScreenPoint OPTION_POINTERS[] = {
+    {92, 55},   {214, 133}, {212, 162}, {193, 191}, {220, 220},
+    {190, 250}, {240, 335}, {240, 356}, {240, 412}, {240, 434},
+};
+// Each theme's preview, with the highlight frame drawn at its corner and the mark below.
+inline constexpr ScreenPoint THEME_HIGHLIGHTS[] = {{162, 39}, {292, 39}, {422, 39}};
+inline constexpr ScreenPoint THEME_MARKS[] = {{230, 80}, {360, 80}, {490, 80}};
+inline constexpr ScreenPoint SPEED_MARKS[] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
+inline constexpr ScreenPoint MUSIC_MARKS[] = {{342, 339}, {354, 360}};
+inline constexpr ScreenPoint EFFECTS_MARKS[] = {{342, 417}, {354, 438}};
+static_assert(count_of(OPTION_POINTERS) == OPTION_ROWS, "one pointer place per options row");
+static_assert(count_of(THEME_HIGHLIGHTS) == THEME_COUNT && count_of(THEME_MARKS) == THEME_COUNT,
+              "one preview per theme");
+static_assert(count_of(SPEED_MARKS) == SPEED_LEVEL_COUNT, "one mark per speed");
+
+// Pause dialog: two panels over the last game frame, and the frame around the chosen key.
+inline constexpr ScreenPoint PAUSE_UPPER_AT = {295, 150};
+inline constexpr ScreenPoint PAUSE_LOWER_AT = {295, 226};
+inline constexpr ScreenPoint PAUSE_QUIT_AT = {304, 242};
+inline constexpr ScreenPoint PAUSE_RESUME_AT = {326, 242};
+
+// Name entry: the panel over the board, and where each typed letter goes.
+inline constexpr ScreenPoint NAME_PANEL_AT = {252, 200};
+inline constexpr int NAME_ENTRY_X[6] = {266, 279, 292, 305, 318, 331};
+inline constexpr int NAME_ENTRY_Y[6] = {236, 236, 236, 236, 236, 236};
+
+// High-score table screen: one row of glyphs per rank; digits ones first.
+inline constexpr int TABLE_ROW_Y[10] = {81, 111, 141, 171, 201, 231, 261, 291, 321, 351};
+inline constexpr int TABLE_NAME_X[6] = {130, 142, 154, 166, 178, 190};
+inline constexpr int TABLE_SCORE_X[4] = {285, 273, 261, 249};
+inline constexpr int TABLE_FOOD_X[3] = {385, 373, 361};
+inline constexpr int TABLE_BONUS_X[2] = {455, 443};
+inline constexpr int TABLE_LETTER_X[1] = {515};
+
+// The HUD above the board; digits ones first.
+inline constexpr int HUD_Y[4] = {12, 12, 12, 12};
+inline constexpr int HUD_SCORE_X[4] = {120, 110, 100, 90};
+inline constexpr int HUD_FOOD_X[3] = {218, 208, 198};
+inline constexpr int HUD_BONUS_X[2] = {290, 280};
+inline constexpr int HUD_TOP_SCORE_X[4] = {592, 582, 572, 562};
