@@ -16,18 +16,23 @@ static std::string fixture(const char *name)
 
 struct Finding {
     const char *fixture;
-    const char *reason;   // a word of the one-line reason start-up gives
+    const char *reason;   // words of the one-line reason start-up gives
 };
 
 // Packed files that copy from the unset end of the library's unpacking ring once let the
 // check and the loader see different bytes (segv and oom were found by the fuzzer, count
 // passes as ten pictures right after the primer), and each then crashed the loader; a
-// property of the list-ending kind made the loader leak it.
+// property of the list-ending kind made the loader leak it. Beside them, made by hand:
+// ten pictures of which the fourth has a side of zero, or two negative sides whose
+// product looks like a real pixel count, which the library must never be asked to size.
 static const Finding FINDINGS[] = {
     {"datafile-unset-ring-segv.dat", "packing"},
     {"datafile-unset-ring-oom.dat", "packing"},
     {"datafile-unset-ring-count.dat", "packing"},
     {"datafile-end-property-leak.dat", "property"},
+    {"datafile-zero-width.dat", "impossible size"},
+    {"datafile-zero-height.dat", "impossible size"},
+    {"datafile-negative-sides.dat", "impossible size"},
 };
 
 TEST(FuzzRegressions, DatafileFindingsAreRefusedBeforeLoading)
