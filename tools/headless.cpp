@@ -17,10 +17,23 @@
 static FILE *script;
 static int script_line;
 
+// A tick brings at most two frames, the pause dialog's and the resumed game's; a game
+// that presents frames beyond that without waiting would never hand control back.
+static const long SPARE_FRAMES = 100;
+static int frames_at_handover;
+static long ticks_handed;
+
+static void finish(int status);
+
 static void print_trace(const char *line)
 {
     fputs(line, stdout);
     fputc('\n', stdout);
+    if (frames_presented - frames_at_handover > 2 * ticks_handed + SPARE_FRAMES) {
+        fprintf(stderr, "coil-headless: line %d: the game presented %d frames for %ld ticks without waiting\n",
+                script_line, frames_presented - frames_at_handover, ticks_handed);
+        finish(4);
+    }
 }
 
 static void finish(int status)
@@ -64,8 +77,10 @@ static void read_script()
             break;
         case SCRIPT_TICK:
             tick_counter.fetch_add((int)command.ticks);
+            frames_at_handover = frames_presented, ticks_handed = command.ticks;
             return;
         case SCRIPT_IDLE:
+            frames_at_handover = frames_presented, ticks_handed = 0;
             return;
         case SCRIPT_SNAP:
             if (save_png(command.path, screen) != 0)
