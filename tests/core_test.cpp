@@ -19,24 +19,6 @@ protected:
     void SetUp() override { start_game_in_process(); }
 };
 
-TEST(Settings, StartAtTheDefaults)
-{
-    settings.theme = 3;
-    settings.effects_on = 0;
-    reset_settings();
-    EXPECT_EQ(settings.theme, 1);
-    EXPECT_EQ(settings.SnakeSprites.body_sprite, 0);
-    EXPECT_EQ(settings.SnakeSprites.head_right_sprite, 3);
-    EXPECT_EQ(settings.SnakeSprites.head_left_sprite, 4);
-    EXPECT_EQ(settings.SnakeSprites.head_up_sprite, 5);
-    EXPECT_EQ(settings.SnakeSprites.head_down_sprite, 2);
-    EXPECT_EQ(settings.speed_level, 3);
-    EXPECT_EQ(settings.game_speed, 14);
-    EXPECT_EQ(settings.difficulty_letter, 'i');
-    EXPECT_EQ(settings.music_on, 1);
-    EXPECT_EQ(settings.effects_on, 1);
-}
-
 TEST_F(Core, TickRateInstallsTheTruncatedPeriodAndKeepsPendingTicks)
 {
     std::vector<int> rates = {settings.menu_speed, NAME_ENTRY_SPEED};

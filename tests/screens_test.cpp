@@ -82,6 +82,30 @@ TEST(Runner, ExitRowWritesTheChallengeAndIgnoresTheRest)
     EXPECT_EQ(challenge[15], 'i');
 }
 
+// A player's first options visit and first game, with nothing chosen: theme 1, speed 3,
+// music and effects on. The session tests see speed 3's letter stored with a score.
+TEST(Defaults, FirstOptionsVisitAndFirstGameShowTheStartingSettings)
+{
+    RunResult run = play(TO_OPTIONS + "tick\nkeys ESC\nidle\nkeys\ntick 7\ntick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines.front(), "sound 0 255 128 1000 1");
+    // The menu's DOWN clicked: effects are on.
+    EXPECT_NE(find_line(run.lines, "sound 1 150 128 1000 0"), -1);
+    Lines options = between(run.lines, "draw menu 3 0 0", "frame");
+    EXPECT_EQ(starting(options, "draw menu 5 "), (Lines{"draw menu 5 230 80", "draw menu 5 390 196",
+                                                        "draw menu 5 342 339", "draw menu 5 342 417"}));
+    EXPECT_NE(find_line(options, "draw menu 4 162 39"), -1);
+    // The game runs at speed 3's rate and draws theme 1's snake.
+    Lines game = between(run.lines, "draw sprites 1 0 0", "frame");
+    ASSERT_GE(game.size(), 3u);
+    EXPECT_EQ(game[1], "draw sprites 4 294 214");
+    EXPECT_EQ(game[2], "draw sprites 0 320 214");
+    int game_start = find_line(run.lines, "draw sprites 1 0 0");
+    Lines rates = starting(Lines(run.lines.begin(), run.lines.begin() + game_start), "rate");
+    ASSERT_FALSE(rates.empty());
+    EXPECT_EQ(rates.back(), "rate 14");
+}
+
 TEST(Menu, ArrowsMoveAndWrapWithAClickAndDownWins)
 {
     RunResult run = play("tick\nkeys DOWN\ntick 5\nkeys UP\ntick\nkeys UP DOWN\ntick\nkeys ESC\nidle\ntick\n");
@@ -173,6 +197,35 @@ TEST(Options, EffectsAndMusicRows)
     EXPECT_EQ(from_change, expected);
 }
 
+TEST(Options, EnterHeldOnASoundRowActsOnce)
+{
+    struct Case {
+        const char *row;
+        std::string to_row;   // from row 1, the sound switched the other way first where needed
+        Lines act;            // what the first Enter does there; the ticks after it do nothing
+    };
+    const Case CASES[] = {
+        {"music off", "keys UP\ntick 3\n", {"stop 0", "sound 3 150 128 1000 0"}},
+        {"music on", "keys UP\ntick 3\nkeys ENTER\ntick\nkeys UP\ntick\n",
+         {"sound 0 255 128 1000 1", "sound 3 150 128 1000 0"}},
+        {"effects off", "keys UP\ntick\n", {"sound 3 150 128 1000 0"}},
+        {"effects on", "keys UP\ntick\nkeys ENTER\ntick\nkeys UP\ntick\n", {"sound 3 150 128 1000 0"}},
+    };
+    const int HELD = 4;
+    for (const Case &c : CASES) {
+        RunResult run = play(TO_OPTIONS + "tick\n" + c.to_row + "keys ENTER\ntick " + std::to_string(HELD) +
+                             "\nkeys ESC\nidle\n");
+        Lines frames = starting(run.lines, "frame");
+        ASSERT_GT(frames.size(), (size_t)HELD) << c.row;
+        Lines held_ticks(run.lines.begin() + find_line(run.lines, frames[frames.size() - 1 - HELD]) + 1, run.lines.end());
+        Lines sounds;
+        for (const std::string &l : held_ticks)
+            if ((l.rfind("sound", 0) == 0 && l != "sound 5 255 128 1000 0") || l.rfind("stop", 0) == 0)
+                sounds.push_back(l);
+        EXPECT_EQ(sounds, c.act) << c.row;
+    }
+}
+
 TEST(Options, UpAndDownTogetherCancelAndThemeHighlightOnlyOnRowOne)
 {
     RunResult run = play(TO_OPTIONS + "tick\nkeys UP DOWN\ntick\nkeys RIGHT\ntick 2\nkeys LEFT RIGHT\ntick\n"
@@ -225,6 +278,33 @@ TEST(Screens, EscapeIsSeenOnlyBetweenTicks)
         // The three pending frames are drawn before Escape leaves.
         EXPECT_EQ(starting(run.lines, "frame").size(), (size_t)row + 3) << row;
         EXPECT_EQ(run.lines[run.lines.size() - 2], "sound 5 255 128 1000 0") << row;
+    }
+}
+
+// A screen left before it drew a frame hands the next screen a back buffer that the wipe
+// blackened under a picture that may be the same as before; the runner's backdrop check
+// fails the run if the next screen redraws only part of it.
+TEST(Screens, LeavingWithEscapeOrEnterHeldThroughTheWipeLeavesThePicturesWhole)
+{
+    struct Case {
+        const char *leaving;
+        std::string script;
+        size_t wipes;
+    };
+    const std::string ESC_THROUGH_THE_WIPE = "keys ENTER\nidle\nkeys ESC\ntick 7\nkeys\ntick 7\ntick 2\n";
+    const Case CASES[] = {
+        {"options, with Escape", "tick\nkeys DOWN\ntick\n" + ESC_THROUGH_THE_WIPE, 14},
+        {"the table, with Escape", "tick\nkeys DOWN\ntick 2\n" + ESC_THROUGH_THE_WIPE, 14},
+        {"the information, with Escape", "tick\nkeys UP\ntick 2\n" + ESC_THROUGH_THE_WIPE, 14},
+        // The menu confirms play again before it draws a frame.
+        {"the game, with Enter", TO_GAME + "tick 3\nkeys ESC\nidle\nkeys LEFT\ntick\nkeys Y ENTER\nidle\n"
+                                           "tick 7\nkeys\ntick 7\ntick 2\n", 21},
+    };
+    for (const Case &c : CASES) {
+        RunResult run = play(c.script);
+        EXPECT_EQ(run.status, 0) << c.leaving << ": " << run.errors;
+        EXPECT_EQ(starting(run.lines, "wipe").size(), c.wipes) << c.leaving;
+        EXPECT_EQ(run.lines[run.lines.size() - 2].rfind("frame", 0), 0u) << c.leaving;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "support.h"
 
 #include <allegro.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +133,10 @@ RunResult run_headless(const std::string &dir, const std::string &script)
     for (std::string line; std::getline(trace, line);)
         result.lines.push_back(line);
     result.errors = slurp(err_path);
+    // Whatever a test expects, the runner's own guards hold: no frame left partly redrawn
+    // (status 3) and no game running on without waiting (status 4).
+    EXPECT_NE(result.status, 3) << result.errors;
+    EXPECT_NE(result.status, 4) << result.errors;
     return result;
 }
 

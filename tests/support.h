@@ -32,7 +32,8 @@ struct RunResult {
     std::string errors;  // what went to stderr
 };
 
-// Runs coil-headless in `dir` with `script` on its standard input.
+// Runs coil-headless in `dir` with `script` on its standard input, with the backdrop check
+// on; a run that trips the check or runs away without waiting fails the test.
 RunResult run_headless(const std::string &dir, const std::string &script);
 
 // The index of the first line equal to `line` at or after `from`, or -1.
