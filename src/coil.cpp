@@ -201,7 +201,7 @@ int main(int argc, char **argv)
     host.near_retrace = before_frame;
     host.sound_ready = sound;
     host.display_ready = 1;
-    const char *why = start_game();
+    const char *why = start_program();
     if (why)
         fail(why, nullptr);
     main_menu();

@@ -29,7 +29,7 @@ static BITMAP *new_buffer()
     return b;
 }
 
-const char *start_game()
+const char *start_program()
 {
     reset_settings();
     back_buffer = new_buffer();

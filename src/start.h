@@ -4,7 +4,7 @@
 // Creates the two buffers, loads the datafiles, reads the best score, places the snake
 // and starts the music. Returns null, or a one-line reason when memory runs out or a
 // datafile is unusable.
-const char *start_game();
+const char *start_program();
 
 // For tests: while on, the buffers fail to allocate as when memory runs out.
 void fail_buffer_allocation(bool on);

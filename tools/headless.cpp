@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     host.trace = print_trace;
     check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);
     fail_buffer_allocation(getenv("COIL_FAIL_BUFFERS") != nullptr);
-    const char *why = start_game();
+    const char *why = start_program();
     if (why) {
         fprintf(stderr, "coil: %s\n", why);
         print_trace("exit 1");

@@ -8,7 +8,7 @@
 #include "core/redraw.h"
 #include "core/screen_copy.h"
 
-int wipe_width = 0;
+static int wipe_width = 0;
 
 void wipe_screen()
 {

@@ -37,7 +37,7 @@ void add_bonus_points()
     add_digit(counters.bonus_digits, 2, 0);
 }
 
-void draw_counters()
+static void draw_counters()
 {
     draw_digits(4, counters.score_digits, HUD_SCORE_X, HUD_Y);
     draw_digits(3, counters.food_digits, HUD_FOOD_X, HUD_Y);

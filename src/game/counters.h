@@ -15,5 +15,4 @@ extern int (&top_score_digits)[4];
 void clear_counters();
 void add_food_points();
 void add_bonus_points();
-void draw_counters();
 void draw_hud();

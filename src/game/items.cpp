@@ -12,7 +12,7 @@ Food food = {0, 0, 1, 1};
 Bonus bonus = {0, 0, 0, 0, 0, 0, 0};
 
 // Never seeded, so the same key presses at the same ticks place the same items.
-int random_below(int n)
+static int random_below(int n)
 {
     return rand() % n;
 }
@@ -20,8 +20,8 @@ int random_below(int n)
 // A random cell; one that meets the other item goes to the fallback cell, untested again.
 static void place_item(int *x, int *y, int other_x, int other_y)
 {
-    *x = GRID_X[random_below(22)];
-    *y = GRID_Y[random_below(16)];
+    *x = GRID_X[random_below(BOARD_COLUMNS)];
+    *y = GRID_Y[random_below(BOARD_ROWS)];
     if (*x == other_x && *y == other_y) {
         *x = FALLBACK_X;
         *y = FALLBACK_Y;
@@ -59,7 +59,7 @@ void check_food_eaten()
     add_food_points();
 }
 
-void check_bonus_eaten()
+static void check_bonus_eaten()
 {
     if (snake.head_x != bonus.bonus_x || snake.head_y != bonus.bonus_y)
         return;

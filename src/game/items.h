@@ -24,10 +24,8 @@ const int BONUS_TICKS = 140;
 const int FALLBACK_X = 34;
 const int FALLBACK_Y = 32;
 
-int random_below(int n);
 void spawn_food();
 void spawn_bonus();
 void check_food_eaten();
-void check_bonus_eaten();
 void update_items();
 void reset_items();

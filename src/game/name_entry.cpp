@@ -21,7 +21,12 @@ int name_length;
 
 
 // The order decides which letter wins when several keys are held.
-const LetterKey LETTER_KEYS[26] = {
+struct LetterKey {
+    int scancode;
+    char letter;
+};
+
+static const LetterKey LETTER_KEYS[26] = {
     {KEY_A, 'a'}, {KEY_B, 'b'}, {KEY_C, 'c'}, {KEY_D, 'd'}, {KEY_E, 'e'}, {KEY_F, 'f'},
     {KEY_G, 'g'}, {KEY_H, 'h'}, {KEY_I, 'i'}, {KEY_L, 'l'}, {KEY_M, 'm'}, {KEY_N, 'n'},
     {KEY_O, 'o'}, {KEY_P, 'p'}, {KEY_Q, 'q'}, {KEY_R, 'r'}, {KEY_S, 's'}, {KEY_T, 't'},

@@ -4,8 +4,9 @@
 enum Direction { DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN };
 
 const int CELL_SIZE = 26;
-extern const int GRID_X[22];
-extern const int GRID_Y[16];
+const int BOARD_COLUMNS = 22, BOARD_ROWS = 16;
+extern const int GRID_X[BOARD_COLUMNS];
+extern const int GRID_Y[BOARD_ROWS];
 
 // One entry per board cell, and two spare ones for a full board that still eats.
 const int TRAIL_ENTRIES = 354;

@@ -16,13 +16,13 @@
 #include "screens/table_screen.h"
 #include "tables/layout.h"
 
-int menu_cursor = 1;
+static int menu_cursor = 1;
 
 // The screen each row but the last leads to; the last row leaves the game.
 static void (*const ROW_SCREENS[])() = {run_game, options_screen, high_score_screen, info_screen};
 static_assert(count_of(ROW_SCREENS) == MAIN_MENU_ROWS - 1, "a screen for every row but the exit row");
 
-static void draw_menu_frame()
+static void run_menu_tick()
 {
     draw_object(FILE_MENU, MENU_MAIN, 0, 0);
     // DOWN is served first; UP counts only when DOWN is not held.
@@ -43,7 +43,7 @@ void main_menu()
         set_tick_rate(settings.menu_speed);
         for (;;) {
             if (tick_counter.load() > 0) {
-                draw_menu_frame();
+                run_menu_tick();
                 tick_counter.fetch_sub(1);
             } else if (key_held(KEY_ENTER) || key_held(KEY_ENTER_PAD)) {
                 break;

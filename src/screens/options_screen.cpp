@@ -9,7 +9,7 @@
 #include "screens/screen_loop.h"
 #include "tables/layout.h"
 
-int options_cursor = 1;
+static int options_cursor = 1;
 
 static void draw_at(int index, ScreenPoint at)
 {
@@ -54,7 +54,7 @@ static void act_on_row(int enter)
     }
 }
 
-static void theme_row(int enter)
+static void step_theme_row(int enter)
 {
     if (key_held(KEY_RIGHT)) {
         play_effect(SOUND_CLICK, 150);
@@ -72,7 +72,7 @@ static void theme_row(int enter)
     draw_at(MENU_THEME_HIGHLIGHT, THEME_HIGHLIGHTS[settings.theme_cursor - 1]);
 }
 
-static void draw_options_frame()
+static void run_options_tick()
 {
     draw_object(FILE_MENU, MENU_OPTIONS, 0, 0);
     // The marks show the settings as they were before this frame's keys.
@@ -93,11 +93,11 @@ static void draw_options_frame()
     act_on_row(enter);
     draw_at(MENU_POINTER, OPTION_POINTERS[options_cursor - 1]);
     if (options_cursor == ROW_THEME)
-        theme_row(enter);
+        step_theme_row(enter);
 }
 
 void options_screen()
 {
     options_cursor = 1;
-    run_until_escape(draw_options_frame);
+    run_until_escape(run_options_tick);
 }

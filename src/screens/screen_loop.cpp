@@ -8,11 +8,11 @@
 #include "core/host.h"
 #include "core/keys.h"
 
-void run_until_escape(void (*draw_frame)())
+void run_until_escape(void (*run_tick)())
 {
     for (;;) {
         if (tick_counter.load() > 0) {
-            draw_frame();
+            run_tick();
             present_frame();
             tick_counter.fetch_sub(1);
         } else if (key_held(KEY_ESC)) {
