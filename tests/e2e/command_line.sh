@@ -15,6 +15,7 @@ run_game()
     mkdir -p "$E2E_WORK/home"
     status=0
     (cd "$PLAY" && HOME="$E2E_WORK/home" ALSA_CONFIG_PATH="$(silent_alsa)" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
         LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_DIR/lsan.supp" \
         exec timeout 10 "$COIL" "$@") >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
     [ "$status" != 124 ] || fail "$*: the game started and was still running after 10 s"
