@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$here/build}")
 
-"$here/scripts/setup.sh" "$build" xvfb xdotool x11-apps imagemagick valgrind time >/dev/null
+"$here/scripts/setup.sh" "$build" xvfb xdotool x11-apps x11-utils imagemagick valgrind time openbox >/dev/null
 mkdir -p "$build/bench"
 shim="$build/bench/frame_clock.so"
 g++ -O2 -shared -fPIC -o "$shim" "$here/bench/frame_clock.cpp" -ldl
@@ -57,9 +57,9 @@ fresh_play()
     cp -r "$COIL_PLAY_DIR" "$PLAY"
 }
 
-# launch LOG [WRAPPER...]: starts the game with the frame clock in the play folder; prints
-# nothing, sets game_pid, and writes the wall-clock time just before the game's exec to
-# LOG.start.
+# launch LOG [WRAPPER...]: starts the game, with the options in GAME_ARGS (none unless
+# set) and the frame clock, in the play folder; prints nothing, sets game_pid, and writes
+# the wall-clock time just before the game's exec to LOG.start.
 launch()
 {
     local log=$1
@@ -67,7 +67,7 @@ launch()
     rm -f "$log" "$log.start"
     # The clock is read by the shell itself right before the exec, with nothing in between.
     (cd "$PLAY" && export HOME="$work/home" ALSA_CONFIG_PATH="$quiet_alsa" LD_PRELOAD="$shim" COIL_FRAME_LOG="$log" &&
-        echo "${EPOCHREALTIME//[!0-9]/}000" >"$log.start" && exec "$@" "$COIL") >"$work/coil.log" 2>&1 &
+        echo "${EPOCHREALTIME//[!0-9]/}000" >"$log.start" && exec "$@" "$COIL" "${GAME_ARGS[@]}") >"$work/coil.log" 2>&1 &
     game_pid=$!
 }
 
@@ -186,16 +186,21 @@ wait_for menu "${MENU[0]}"
 sleep 1
 window menu 14
 
-step_to 2 Down "${MENU[@]}"
-press Return
-wait_for options "${OPTIONS[0]}"
-step_to 6 Down "${OPTIONS[@]}"
-press Return
-wait_for speed5 "$work/ref-options/speed5.png"
-press Escape
-wait_for menu-again "${MENU[0]}"
-press Return
-wait_for game5 "$work/ref-options/game5.png" "$HUD"
+# to_speed_5: from the menu to the options, the speed-5 row, back and into a game.
+to_speed_5()
+{
+    step_to 2 Down "${MENU[@]}"
+    press Return
+    wait_for options "${OPTIONS[0]}"
+    step_to 6 Down "${OPTIONS[@]}"
+    press Return
+    wait_for speed5 "$work/ref-options/speed5.png"
+    press Escape
+    wait_for menu-again "${MENU[0]}"
+    press Return
+    wait_for game5 "$work/ref-options/game5.png" "$HUD"
+}
+to_speed_5
 sleep 1
 window "play at speed 5" 20
 
@@ -209,3 +214,101 @@ step_to 5 Up "${MENU[@]}"
 press Return
 expect_exit_0 "the exit row"
 echo "peak resident memory: $(awk '{ printf "%.1f", $1 / 1024 }' "$work/max-rss-kb") MB (menu, options, play and exit; target 20 MB)"
+
+# --- the scaled picture ------------------------------------------------------------------
+# On a 3840x2160 screen every scale from 1 to 4 fits in full screen, so --scale chooses it
+# and the rest of the screen is black. openbox manages the screen, as on a desktop.
+start_x 3840x2160 openbox
+
+# cpu_share PID: the CPU share of every thread of PID over the next 10 s, in percent of one core.
+cpu_share()
+{
+    local t0 t1 c0 c1
+    t0=$(date +%s%N)
+    c0=$(cpu_ns "$1")
+    sleep 10
+    c1=$(cpu_ns "$1")
+    t1=$(date +%s%N)
+    awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.2f\n", 100 * c / t }'
+}
+
+declare -A menu_cpu play_cpu copy_ir frame_ir
+for scale in 1 2 3 4; do
+    GAME_ARGS=(--scale "$scale")
+    fresh_play
+    launch "$work/scale-$scale-frames.log"
+    wait_for "scale-$scale-menu" "${MENU[0]}"
+    sleep 1
+    menu_cpu[$scale]=$(cpu_share "$game_pid")
+    to_speed_5
+    sleep 1
+    play_cpu[$scale]=$(cpu_share "$game_pid")
+    stop_process "$game_pid"
+    game_pid=""
+    echo "CPU at scale $scale over 10 s: menu ${menu_cpu[$scale]} %, play at speed 5 ${play_cpu[$scale]} %"
+done
+
+# Instructions per presented frame, counted by callgrind in the real game (this machine has
+# no hardware counters for perf): 10 s of play at the default speed, every thread, and the
+# part spent in copy_frame_to_screen, which scales and copies what changed.
+for scale in 1 2 3 4; do
+    dir="$work/callgrind-scale-$scale"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    GAME_ARGS=(--scale "$scale")
+    fresh_play
+    # Nothing is counted until the game plays, which also makes the start far quicker.
+    launch "$dir/frames.log" valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$dir/callgrind.out"
+    for i in $(seq 120); do [ -s "$dir/frames.log" ] && break; sleep 0.5; done
+    wait_for "callgrind-$scale-menu" "${MENU[0]}"
+    press Return
+    wait_for "callgrind-$scale-game" "$work/ref-game/game.png" "$HUD"
+    sleep 1
+    callgrind_control -i on "$game_pid" >/dev/null 2>&1
+    sleep 10
+    callgrind_control -d "$game_pid" >/dev/null 2>&1
+    stop_process "$game_pid"
+    game_pid=""
+    # The frames are the calls of copy_frame_to_screen, one a presented frame, that
+    # callgrind counted in its raw output (where names are given once, then numbers).
+    dump=$(ls "$dir"/callgrind.out.* | head -n1)
+    frames=$(awk '
+        /^c?fn=\([0-9]+\) / { id = $1; sub(/^c?fn=/, "", id); name[id] = $0; sub(/^c?fn=\([0-9]+\) /, "", name[id]) }
+        /^cfn=/ { id = $1; sub(/^cfn=/, "", id); callee = name[id] }
+        /^calls=/ && callee ~ /copy_frame_to_screen/ { split($1, c, "="); n += c[2] }
+        END { print n + 0 }' "$dump")
+    callgrind_annotate --inclusive=yes "$dump" >"$dir/annotated.txt" 2>/dev/null
+    read -r total copy < <(awk '
+        / PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
+        /^ *[0-9,]+ .*:copy_frame_to_screen\(\)/ && copy == "" { gsub(",", "", $1); copy = $1 }
+        END { print total + 0, copy + 0 }' "$dir/annotated.txt")
+    [ "$frames" -gt 0 ] || fail "callgrind counted no frame at scale $scale ($dir)"
+    frame_ir[$scale]=$((total / frames))
+    copy_ir[$scale]=$((copy / frames))
+    echo "instructions per presented frame at scale $scale: ${frame_ir[$scale]} in all, ${copy_ir[$scale]} in copy_frame_to_screen ($frames frames of play at 14 a second, callgrind)"
+done
+
+# Start to first frame at scale 2: full screen on a 1920x1080 desktop, as the game picks it.
+start_x 1920x1080 openbox
+GAME_ARGS=()
+fresh_play
+sync
+sleep 1
+first_frame 0 >/dev/null
+firsts=()
+for run in 1 2 3 4 5 6 7 8 9; do
+    firsts+=($(first_frame "$run"))
+done
+first2=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p)
+sorted=$(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')
+echo "start to first frame at scale 2 (1920x1080, full screen): median $first2 ms (nine starts, sorted: ${sorted% }ms)"
+
+# met WHEN: "met" when the awk condition holds, else "not met".
+met() { awk "BEGIN { exit !($1) }" && echo met || echo "not met"; }
+for where in menu play; do
+    declare -n cpu="${where}_cpu"
+    echo "target: $where CPU at scale 2 within 1 point of scale 1: $(awk -v a="${cpu[2]}" -v b="${cpu[1]}" 'BEGIN { printf "%+.2f", a - b }') points, $(met "${cpu[2]} - ${cpu[1]} <= 1")"
+    echo "target: $where CPU at scale 4 within 3 points of scale 1: $(awk -v a="${cpu[4]}" -v b="${cpu[1]}" 'BEGIN { printf "%+.2f", a - b }') points, $(met "${cpu[4]} - ${cpu[1]} <= 3")"
+    unset -n cpu
+done
+echo "target: first frame at scale 2 at most 130 ms: $first2 ms, $(met "$first2 <= 130")"
