@@ -10,7 +10,7 @@ std::atomic<int> tick_counter{0};
 BITMAP *back_buffer = nullptr;
 BITMAP *wipe_buffer = nullptr;
 long installed_period = 0;
-static int frames_presented = 0;
+int frames_presented = 0;
 
 void tick_handler()
 {

@@ -9,6 +9,7 @@ extern std::atomic<int> tick_counter;
 extern BITMAP *back_buffer;
 extern BITMAP *wipe_buffer;
 extern long installed_period;   // the last period handed to the timer
+extern int frames_presented;
 
 void tick_handler();
 void set_tick_rate(int rate);
