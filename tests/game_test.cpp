@@ -370,7 +370,7 @@ TEST_F(Game, OnlyItemsMeetingOnOneCellMoveToTheFallback)
         EXPECT_EQ(food.food_respawn, 0) << where;
         EXPECT_EQ(bonus.bonus_active, placing_food ? 0 : 1) << where;
     }
-    EXPECT_NE(std::find(BONUS_SPRITES, BONUS_SPRITES + 10, bonus.bonus_sprite), BONUS_SPRITES + 10);
+    EXPECT_NE(std::find(BONUS_SPRITES, BONUS_SPRITES + BONUS_KINDS, bonus.bonus_sprite), BONUS_SPRITES + BONUS_KINDS);
 }
 
 TEST_F(Game, AGameEndingWithABonusOnTheBoardLeavesNoneInTheNext)

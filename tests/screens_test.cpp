@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "support.h"
+#include "tables/layout.h"
 
 typedef std::vector<std::string> Lines;
 
@@ -91,19 +92,22 @@ TEST(Defaults, FirstOptionsVisitAndFirstGameShowTheStartingSettings)
     EXPECT_EQ(run.lines.front(), "sound 0 255 128 1000 1");
     // The menu's DOWN clicked: effects are on.
     EXPECT_NE(find_line(run.lines, "sound 1 150 128 1000 0"), -1);
+    auto mark = [](ScreenPoint at) { return "draw menu 5 " + std::to_string(at.x) + " " + std::to_string(at.y); };
     Lines options = between(run.lines, "draw menu 3 0 0", "frame");
-    EXPECT_EQ(starting(options, "draw menu 5 "), (Lines{"draw menu 5 230 80", "draw menu 5 390 196",
-                                                        "draw menu 5 342 339", "draw menu 5 342 417"}));
-    EXPECT_NE(find_line(options, "draw menu 4 162 39"), -1);
+    EXPECT_EQ(starting(options, "draw menu 5 "),
+              (Lines{mark(THEME_MARKS[0]), mark(SPEED_MARKS[2]), mark(MUSIC_MARKS[0]), mark(EFFECTS_MARKS[0])}));
+    EXPECT_NE(find_line(options, "draw menu 4 " + std::to_string(THEME_HIGHLIGHTS[0].x) + " " +
+                                     std::to_string(THEME_HIGHLIGHTS[0].y)),
+              -1);
     // The game runs at speed 3's rate and draws theme 1's snake.
     Lines game = between(run.lines, "draw sprites 1 0 0", "frame");
     ASSERT_GE(game.size(), 3u);
-    EXPECT_EQ(game[1], "draw sprites 4 294 214");
-    EXPECT_EQ(game[2], "draw sprites 0 320 214");
+    EXPECT_EQ(game[1], "draw sprites " + std::to_string(THEME_SPRITES[0].head_left_sprite) + " 294 214");
+    EXPECT_EQ(game[2], "draw sprites " + std::to_string(THEME_SPRITES[0].body_sprite) + " 320 214");
     int game_start = find_line(run.lines, "draw sprites 1 0 0");
     Lines rates = starting(Lines(run.lines.begin(), run.lines.begin() + game_start), "rate");
     ASSERT_FALSE(rates.empty());
-    EXPECT_EQ(rates.back(), "rate 14");
+    EXPECT_EQ(rates.back(), "rate " + std::to_string(SPEED_LEVELS[2].game_speed));
 }
 
 TEST(Menu, ArrowsMoveAndWrapWithAClickAndDownWins)
