@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,7 +107,7 @@ TEST_F(Game, HeadCrossesEveryCellOfItsRowOrColumnAndWrapsOnceAtTheFarEdge)
         {DIR_LEFT, -1, true}, {DIR_RIGHT, 1, true}, {DIR_UP, -1, false}, {DIR_DOWN, 1, false}};
     for (const Case &c : CASES) {
         const int *cells = c.horizontal ? GRID_X : GRID_Y;
-        int count = c.horizontal ? 22 : 16;
+        int count = c.horizontal ? (int)std::size(GRID_X) : (int)std::size(GRID_Y);
         int col = 9, row = 5;
         snake.direction = c.direction;
         snake.head_x = GRID_X[col], snake.head_y = GRID_Y[row];
@@ -352,9 +353,10 @@ TEST_F(Game, OnlyItemsMeetingOnOneCellMoveToTheFallback)
         bool placing_food = std::string(c.placed) == "food";
         // The test may seed the generator to know the cell of the next draw; the game never does.
         srand(4242);
-        int col = rand() % 22, row = rand() % 16;
+        int col = rand() % std::size(GRID_X), row = rand() % std::size(GRID_Y);
         ASSERT_NE(GRID_X[col] * 1000 + GRID_Y[row], FALLBACK_X * 1000 + FALLBACK_Y);
-        int other_x = GRID_X[(col + c.other_col) % 22], other_y = GRID_Y[(row + c.other_row) % 16];
+        int other_x = GRID_X[(col + c.other_col) % std::size(GRID_X)];
+        int other_y = GRID_Y[(row + c.other_row) % std::size(GRID_Y)];
         // A bonus that has already gone still pushes the food away.
         bonus = Bonus{};
         if (placing_food)
@@ -390,7 +392,6 @@ TEST_F(Game, AGameEndingWithABonusOnTheBoardLeavesNoneInTheNext)
         bonus.bonus_x = 268, bonus.bonus_y = 214;
         bonus.bonus_sprite = BONUS_SPRITES[0];
         bonus.bonus_timer = BONUS_TICKS / 2;
-        bonus.foods_toward_bonus = 0;
         c.finish();
         clear_trace();
         for (int t = 0; t < 3; t++)
@@ -442,7 +443,7 @@ static int bonus_lifetime()
     return ticks;
 }
 
-TEST_F(Game, BonusLastsOneFortyTicksOrOneThirtyNineAfterAnEatenOne)
+TEST_F(Game, BonusLastsItsFullTimeOrOneTickLessAfterAnEatenOne)
 {
     EXPECT_EQ(bonus_lifetime(), BONUS_TICKS);
     EXPECT_EQ(bonus.bonus_timer, 0);
