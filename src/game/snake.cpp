@@ -53,36 +53,31 @@ void read_steering()
     snake.turn_taken = 0;
 }
 
+// One cell in each direction, in Direction's order, and the head picture that faces it.
+struct Step {
+    int dx, dy;
+    int SnakeSpriteSet::*head_sprite;
+};
+static const Step STEPS[4] = {
+    {-CELL_SIZE, 0, &SnakeSpriteSet::head_left_sprite},
+    {CELL_SIZE, 0, &SnakeSpriteSet::head_right_sprite},
+    {0, -CELL_SIZE, &SnakeSpriteSet::head_up_sprite},
+    {0, CELL_SIZE, &SnakeSpriteSet::head_down_sprite},
+};
+static_assert(DIR_LEFT == 0 && DIR_RIGHT == 1 && DIR_UP == 2 && DIR_DOWN == 3, "STEPS follows Direction");
+
+// A position that left the board by one cell comes back in at the other edge.
+static int wrap(int position, int first, int last)
+{
+    return position < first ? last : position > last ? first : position;
+}
+
 void move_head()
 {
-    int sprite = 0;
-    switch (snake.direction) {
-    case DIR_LEFT:
-        snake.head_x -= CELL_SIZE;
-        if (snake.head_x <= 33)
-            snake.head_x = 580;
-        sprite = settings.SnakeSprites.head_left_sprite;
-        break;
-    case DIR_UP:
-        snake.head_y -= CELL_SIZE;
-        if (snake.head_y <= 31)
-            snake.head_y = 422;
-        sprite = settings.SnakeSprites.head_up_sprite;
-        break;
-    case DIR_DOWN:
-        snake.head_y += CELL_SIZE;
-        if (snake.head_y > 422)
-            snake.head_y = 32;
-        sprite = settings.SnakeSprites.head_down_sprite;
-        break;
-    case DIR_RIGHT:
-        snake.head_x += CELL_SIZE;
-        if (snake.head_x > 580)
-            snake.head_x = 34;
-        sprite = settings.SnakeSprites.head_right_sprite;
-        break;
-    }
-    draw_object(FILE_SPRITES, sprite, snake.head_x, snake.head_y);
+    const Step &step = STEPS[snake.direction];
+    snake.head_x = wrap(snake.head_x + step.dx, GRID_X[0], GRID_X[BOARD_COLUMNS - 1]);
+    snake.head_y = wrap(snake.head_y + step.dy, GRID_Y[0], GRID_Y[BOARD_ROWS - 1]);
+    draw_object(FILE_SPRITES, settings.SnakeSprites.*step.head_sprite, snake.head_x, snake.head_y);
 }
 
 void check_self_collision()

@@ -47,17 +47,25 @@ static void print_sound_stats(const char *name, int index, SAMPLE *s)
     }
 }
 
-int make_contact_sheet(const char *data_dir, const char *png_path)
+// Loads the five datafiles from data_dir into files; says which one failed.
+static bool load_datafiles(const char *data_dir, DATAFILE **files)
 {
-    DATAFILE *files[ASSET_FILE_COUNT] = {};
     for (int f = 0; f < ASSET_FILE_COUNT; f++) {
         std::string path = std::string(data_dir) + "/" + ASSET_CATALOGUE[f].file_name;
         files[f] = load_datafile(path.c_str());
         if (!files[f]) {
             fprintf(stderr, "coil-assets: cannot load %s\n", path.c_str());
-            return 1;
+            return false;
         }
     }
+    return true;
+}
+
+int make_contact_sheet(const char *data_dir, const char *png_path)
+{
+    DATAFILE *files[ASSET_FILE_COUNT] = {};
+    if (!load_datafiles(data_dir, files))
+        return 1;
     BITMAP *sheet = create_bitmap_ex(32, SHEET_W, 3000);
     clear_to_color(sheet, rgb(70, 70, 84));
     int x = 10, y = 10, row_h = 0, bottom = 0;
@@ -164,14 +172,8 @@ static bool save_preview(BITMAP *bmp, const char *dir, const char *name)
 
 int make_previews(const char *data_dir, const char *out_dir)
 {
-    for (int f = 0; f < ASSET_FILE_COUNT; f++) {
-        std::string path = std::string(data_dir) + "/" + ASSET_CATALOGUE[f].file_name;
-        preview_files[f] = load_datafile(path.c_str());
-        if (!preview_files[f]) {
-            fprintf(stderr, "coil-assets: cannot load %s\n", path.c_str());
-            return 1;
-        }
-    }
+    if (!load_datafiles(data_dir, preview_files))
+        return 1;
     BITMAP *bmp = create_bitmap_ex(32, 640, 480);
     bool ok = true;
     BITMAP *pointer = object(FILE_MENU, MENU_POINTER), *check = object(FILE_MENU, MENU_CHECK_MARK);
