@@ -51,6 +51,14 @@ TEST(Sounds, AreCentredOnZeroAndStartFromSilence)
     // The music loops: its end runs into its start as smoothly as its own quiet stretches do.
     const std::vector<int> &music = sounds[SOUND_MUSIC];
     EXPECT_LE(abs(music.front() - music.back()), 0.001 * FULL_SCALE);
+    // Nor does it fall silent anywhere, round the loop included, so that a silence in a
+    // recording of the game is the sound device's (coil-e2e-gaps counts 10 ms within 8).
+    size_t quiet = 0, longest = 0;
+    for (size_t i = 0; i < 2 * music.size(); i++) {
+        quiet = abs(music[i % music.size()]) <= 8 ? quiet + 1 : 0;
+        longest = std::max(longest, quiet);
+    }
+    EXPECT_LT(longest, 22050u / 100) << "samples of silence in the music";
 }
 
 // The mixer adds the voices and clips the sum. A centred voice plays at half its volume on

@@ -106,7 +106,7 @@ enum Wave { WAVE_PULSE_25, WAVE_PULSE_12, WAVE_TRIANGLE };
 
 // How long the tune is silent before its loop point: long enough for the offset filter to settle
 // after the last note, so the first sample, heard when the music starts, is silence too.
-static const int LOOP_SILENCE = MUSIC_RATE / 20;
+static const int LOOP_SILENCE = MUSIC_RATE / 40;
 
 // Adds one note to the tune. A note that would ring into the silence before the loop point is cut
 // to fade out before it, so the tune ends and starts in silence and loops, or starts, without a click.
