@@ -9,7 +9,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$here/build}")
 
-"$here/scripts/setup.sh" "$build" xvfb xdotool x11-apps x11-utils imagemagick valgrind time openbox >/dev/null
+"$here/scripts/setup.sh" "$build" xvfb xdotool x11-apps x11-utils imagemagick valgrind time openbox \
+    pulseaudio pulseaudio-utils libasound2-plugins >/dev/null
 mkdir -p "$build/bench"
 shim="$build/bench/frame_clock.so"
 g++ -O2 -shared -fPIC -o "$shim" "$here/bench/frame_clock.cpp" -ldl
@@ -214,6 +215,25 @@ step_to 5 Up "${MENU[@]}"
 press Return
 expect_exit_0 "the exit row"
 echo "peak resident memory: $(awk '{ printf "%.1f", $1 / 1024 }' "$work/max-rss-kb") MB (menu, options, play and exit; target 20 MB)"
+
+# --- sound under load: 60 s of play into a PulseAudio null sink, two busy loops per core --
+. "$here/tests/e2e/pulse.sh"
+trap 'stop_pulse; cleanup' EXIT
+start_pulse
+fresh_play
+start_recording "$work/sound-under-load.raw"
+(cd "$PLAY" && HOME="$work/home" ALSA_CONFIG_PATH="$PULSE_ALSA_CONFIG" exec "$COIL") >"$work/coil.log" 2>&1 &
+game_pid=$!
+wait_for menu-sound "${MENU[0]}"
+press Return
+start_load
+sleep 60
+stop_load
+stop_process "$game_pid"
+game_pid=""
+stop_pulse
+read -r _ longest _ gaps _ <<<"$("$build/tests/e2e/coil-e2e-gaps" "$work/sound-under-load.raw" 2 44100 10)"
+echo "sound under load (60 s of play, $((2 * $(nproc))) busy loops): longest silence $longest ms, $gaps silences of 10 ms or more (target: none longer than 50 ms)"
 
 # --- the scaled picture ------------------------------------------------------------------
 # On a 3840x2160 screen every scale from 1 to 4 fits in full screen, so --scale chooses it
