@@ -24,9 +24,12 @@
 // thread included, stayed below that with more than two busy loops per core.
 static const char SOUND_SETTINGS[] = "[sound]\nalsa_fragsize = 1024\nalsa_numfrags = 12\n";
 
-// How often the mixing thread offers the driver a chance to refill: the driver writes at
-// most one fragment (23 ms) a call, so this keeps up with room to spare.
-static const long MIX_POLL_NS = 4000000;
+// The driver writes at most one fragment (23 ms) a call and returns at once when the device
+// has no room, so the thread wakes every 20 ms and offers it three calls: it keeps up at
+// three times the pace of play, catches up quickly after a stall, and costs 50 wake-ups a
+// second where one call every 4 ms cost 250 and a point of CPU.
+static const long MIX_PERIOD_NS = 20000000;
+static const int REFILLS_PER_WAKE = 3;
 
 static bg_manager *library_bg_man;
 static bg_manager own_bg_man;
@@ -41,9 +44,10 @@ static void *mix_loop(void *)
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    timespec pause = {0, MIX_POLL_NS};
+    timespec pause = {0, MIX_PERIOD_NS};
     while (mixing.load()) {
-        refill(1);
+        for (int i = 0; i < REFILLS_PER_WAKE; i++)
+            refill(1);
         nanosleep(&pause, nullptr);
     }
     return nullptr;
