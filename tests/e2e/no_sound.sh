@@ -4,6 +4,8 @@
 # once with no default device at all and once with one on a card that is not there.
 . "$(dirname "$0")/lib.sh"
 
+# In a sanitized build the leak checker lists the suppressions it used; real reports still show.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 menu_snaps
 start_x
 expected="coil: no sound device; playing without sound"
