@@ -161,22 +161,20 @@ static void ask_state(int fullscreen)
     XFlush(desk.x);
 }
 
-static int try_mode(int fullscreen, int scale)
+// A window with a screen of its own size, when the desktop's size cannot be had.
+static int try_window(int scale)
 {
-    int w = fullscreen ? desk.desktop_w : FRAME_W * scale;
-    int h = fullscreen ? desk.desktop_h : FRAME_H * scale;
-    set_initial_state(fullscreen);
+    int w = FRAME_W * scale, h = FRAME_H * scale;
+    set_initial_state(0);
     if (set_gfx_mode(GFX_XWINDOWS, w, h, 0, 0) != 0)
         return 0;
     if (desk.has_wm)
-        ask_state(fullscreen);
+        ask_state(0);
     // Some window managers (weston's) give a window shown again the size it had before.
-    if (!fullscreen) {
-        XResizeWindow(desk.x, _xwin.wm_window, w, h);
-        XFlush(desk.x);
-    }
-    desk.fullscreen = fullscreen;
-    frame_placement = {scale, (w - FRAME_W * scale) / 2, (h - FRAME_H * scale) / 2};
+    XResizeWindow(desk.x, _xwin.wm_window, w, h);
+    XFlush(desk.x);
+    desk.fullscreen = 0;
+    frame_placement = {scale, 0, 0};
     forget_backdrop();
     desk.settle_until = now_ns() + SETTLE_NS;
     return 1;
@@ -205,6 +203,8 @@ static void reshape(int fullscreen, int scale)
         XMoveResizeWindow(desk.x, shown, 0, 0, w, h);
     else
         XMoveResizeWindow(desk.x, shown, desk.work_x + (desk.work_w - w) / 2, desk.work_y + (desk.work_h - h) / 2, w, h);
+    // The library's drawing window inside follows, so nothing of it lies beyond the window.
+    XResizeWindow(desk.x, _xwin.window, w, h);
     XFlush(desk.x);
     // The window shows the screen's corner, which the frame then covers; in full screen the
     // corner the window showed is cleared around the centred frame.
@@ -216,10 +216,24 @@ static void reshape(int fullscreen, int scale)
     desk.settle_until = now_ns() + SETTLE_NS;
 }
 
+// A screen of the desktop's size serves full screen and a window alike, so switching
+// never sets a mode again; a window starts at that size and shrinks before its first frame.
+static int try_desktop_screen(int fullscreen, int scale)
+{
+    if (fullscreen_fit() < 1)
+        return 0;
+    set_initial_state(fullscreen);
+    if (set_gfx_mode(GFX_XWINDOWS, desk.desktop_w, desk.desktop_h, 0, 0) != 0)
+        return 0;
+    desk.fullscreen = fullscreen;
+    reshape(fullscreen, scale);
+    return 1;
+}
+
 // Full screen at the scale, else a window at it, else a window at scale 1.
 static int set_mode(int fullscreen, int scale)
 {
-    return (fullscreen && try_mode(1, scale)) || try_mode(0, scale) || (scale > 1 && try_mode(0, 1));
+    return try_desktop_screen(fullscreen, scale) || try_window(scale) || (scale > 1 && try_window(1));
 }
 
 static int scale_for(int fullscreen)
