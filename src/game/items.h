@@ -1,6 +1,8 @@
 // items.h: the food and the timed bonus
 #pragma once
 
+#include "tables/layout.h"
+
 struct Food {
     int food_x, food_y;
     int food_respawn;
@@ -21,8 +23,8 @@ extern Bonus bonus;
 
 const int FOODS_PER_BONUS = 6;
 const int BONUS_TICKS = 140;
-const int FALLBACK_X = 34;
-const int FALLBACK_Y = 32;
+const int FALLBACK_X = GRID_X[0];
+const int FALLBACK_Y = GRID_Y[0];
 
 void spawn_food();
 void spawn_bonus();

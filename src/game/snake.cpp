@@ -7,10 +7,6 @@
 #include "core/keys.h"
 #include "core/settings.h"
 
-const int GRID_X[BOARD_COLUMNS] = {34,  60,  86,  112, 138, 164, 190, 216, 242, 268, 294,
-                        320, 346, 372, 398, 424, 450, 476, 502, 528, 554, 580};
-const int GRID_Y[BOARD_ROWS] = {32, 58, 84, 110, 136, 162, 188, 214, 240, 266, 292, 318, 344, 370, 396, 422};
-
 static const int RESET_BODY_X[4] = {320, 346, 372, 398};
 
 Snake snake = {320, 214, DIR_LEFT, 0, 4, {320, 346, 372, 398}, {214, 214, 214, 214}, 0, 1};

@@ -1,12 +1,9 @@
 // snake.h: the board, the snake and its steering
 #pragma once
 
-enum Direction { DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN };
+#include "tables/layout.h"
 
-const int CELL_SIZE = 26;
-const int BOARD_COLUMNS = 22, BOARD_ROWS = 16;
-extern const int GRID_X[BOARD_COLUMNS];
-extern const int GRID_Y[BOARD_ROWS];
+enum Direction { DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN };
 
 // One entry per board cell, and two spare ones for a full board that still eats.
 const int TRAIL_ENTRIES = 354;

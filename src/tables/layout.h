@@ -14,6 +14,14 @@ constexpr int count_of(const T (&)[N])
     return N;
 }
 
+// The board: cell (c, r) has its top-left corner at (GRID_X[c], GRID_Y[r]).
+const int CELL_SIZE = 26;
+const int BOARD_COLUMNS = 22, BOARD_ROWS = 16;
+inline constexpr int GRID_X[BOARD_COLUMNS] = {34,  60,  86,  112, 138, 164, 190, 216, 242, 268, 294,
+                                              320, 346, 372, 398, 424, 450, 476, 502, 528, 554, 580};
+inline constexpr int GRID_Y[BOARD_ROWS] = {32,  58,  84,  110, 136, 162, 188, 214,
+                                           240, 266, 292, 318, 344, 370, 396, 422};
+
 // Main menu: the pointer's place on each row, top to bottom; the last row leaves the game.
 const int MENU_POINTER_X = 204;
 inline constexpr int MENU_POINTER_Y[] = {303, 327, 351, 375, 399};

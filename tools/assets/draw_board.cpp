@@ -4,7 +4,7 @@
 #include "tables/datafiles.h"
 #include "tables/layout.h"
 
-static const int FIELD_X = 34, FIELD_Y = 32, CELL = 26, COLUMNS = 22, ROWS = 16;
+static const int FIELD_X = GRID_X[0], FIELD_Y = GRID_Y[0], CELL = CELL_SIZE, COLUMNS = BOARD_COLUMNS, ROWS = BOARD_ROWS;
 
 struct DigitBox {
     int x0, x1;   // first pixel of the first digit, last pixel of the last

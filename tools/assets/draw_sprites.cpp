@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "tables/datafiles.h"
+#include "tables/layout.h"
 #include "tables/sprites.h"
 
-static const int CELL = 26;
+static const int CELL = CELL_SIZE;
 
 struct Rgb {
     int r, g, b;
