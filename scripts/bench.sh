@@ -282,7 +282,14 @@ for scale in 1 2 3 4; do
     for i in $(seq 120); do [ -s "$dir/frames.log" ] && break; sleep 0.5; done
     wait_for "callgrind-$scale-menu" "${MENU[0]}"
     press Return
-    wait_for "callgrind-$scale-game" "$work/ref-game/game.png" "$HUD"
+    # Under valgrind on a busy machine the wipe into the game can take many seconds.
+    for i in $(seq 120); do
+        shot "$work/callgrind-$scale-game.png"
+        [ "$(differing "$work/callgrind-$scale-game.png" "$work/ref-game/game.png" "$HUD")" = 0 ] && break
+        sleep 0.5
+    done
+    [ "$(differing "$work/callgrind-$scale-game.png" "$work/ref-game/game.png" "$HUD")" = 0 ] ||
+        fail "callgrind, scale $scale: the game did not start within a minute"
     sleep 1
     callgrind_control -i on "$game_pid" >/dev/null 2>&1
     sleep 10
