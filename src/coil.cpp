@@ -30,13 +30,6 @@ static void close_button_pressed()
 }
 END_OF_FUNCTION(close_button_pressed)
 
-static long long monotonic_ns()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
 static timespec monotonic_time(long long ns)
 {
     return {static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};

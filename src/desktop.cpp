@@ -11,6 +11,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/keys.h"
 #include "core/redraw.h"
 #include "core/screen_copy.h"
@@ -51,13 +52,6 @@ static struct {
 
 static std::atomic<int> switch_requested{0};
 static std::atomic<int> focus_changed{0};
-
-static long long now_ns()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
 
 void prepare_desktop()
 {
@@ -176,7 +170,7 @@ static int try_window(int scale)
     desk.fullscreen = 0;
     frame_placement = {scale, 0, 0};
     forget_backdrop();
-    desk.settle_until = now_ns() + SETTLE_NS;
+    desk.settle_until = monotonic_ns() + SETTLE_NS;
     return 1;
 }
 
@@ -213,7 +207,7 @@ static void reshape(int fullscreen, int scale)
     desk.fullscreen = fullscreen;
     frame_placement = {scale, fullscreen ? (w - FRAME_W * scale) / 2 : 0, fullscreen ? (h - FRAME_H * scale) / 2 : 0};
     forget_backdrop();
-    desk.settle_until = now_ns() + SETTLE_NS;
+    desk.settle_until = monotonic_ns() + SETTLE_NS;
 }
 
 // A screen of the desktop's size serves full screen and a window alike, so switching
@@ -313,7 +307,7 @@ static void check_focus()
         desk.settle_until = 0;
         return;
     }
-    if (desk.settle_until && now_ns() < desk.settle_until)
+    if (desk.settle_until && monotonic_ns() < desk.settle_until)
         return;
     desk.settle_until = 0;
     if (desk.focused) {

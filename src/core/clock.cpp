@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include <ctime>
+
 #include "core/host.h"
 #include "core/redraw.h"
 
@@ -34,4 +36,11 @@ void present_frame()
     copy_frame_to_screen();
     frames_presented++;
     trace_event("frame %d", frames_presented);
+}
+
+long long monotonic_ns()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
 }

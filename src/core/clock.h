@@ -14,3 +14,6 @@ extern int frames_presented;
 void tick_handler();
 void set_tick_rate(int rate);
 void present_frame();
+
+// Nanoseconds on the monotonic clock, for the real game's waits and timeouts.
+long long monotonic_ns();
