@@ -155,7 +155,7 @@ static void ask_state(int fullscreen)
     XFlush(desk.x);
 }
 
-// A window with a screen of its own size, when the desktop's size cannot be had.
+// A window with a screen of its own size, when the larger screen cannot be had.
 static int try_window(int scale)
 {
     int w = FRAME_W * scale, h = FRAME_H * scale;
@@ -174,15 +174,17 @@ static int try_window(int scale)
     return 1;
 }
 
-// Switches on a screen of the desktop's size without setting a new mode: the library's one
-// background thread both reads X events and feeds the sound card, so a mode set, which
-// holds the X lock for as long as the window manager takes, starves the music. The
-// window is resized around the frame's corner instead, centred on the work area.
+// Switches on the same screen without setting a new mode: the library's one background
+// thread both reads X events and feeds the sound card, so a mode set, which holds the X
+// lock for as long as the window manager takes, starves the music. The window around the
+// library's drawing window is resized instead, and in full screen its black background
+// surrounds the frame.
 static void reshape(int fullscreen, int scale)
 {
     Window shown = _xwin.wm_window;
-    int w = fullscreen ? desk.desktop_w : FRAME_W * scale;
-    int h = fullscreen ? desk.desktop_h : FRAME_H * scale;
+    int frame_w = FRAME_W * scale, frame_h = FRAME_H * scale;
+    int w = fullscreen ? desk.desktop_w : frame_w;
+    int h = fullscreen ? desk.desktop_h : frame_h;
     XSizeHints *hints = XAllocSizeHints();
     if (hints) {
         hints->flags = PMinSize | PMaxSize | PBaseSize;
@@ -197,29 +199,26 @@ static void reshape(int fullscreen, int scale)
         XMoveResizeWindow(desk.x, shown, 0, 0, w, h);
     else
         XMoveResizeWindow(desk.x, shown, desk.work_x + (desk.work_w - w) / 2, desk.work_y + (desk.work_h - h) / 2, w, h);
-    // The library's drawing window inside follows, so nothing of it lies beyond the window.
-    XResizeWindow(desk.x, _xwin.window, w, h);
+    // The drawing window shows the screen's corner, where the frame is drawn, centred in full screen.
+    XMoveResizeWindow(desk.x, _xwin.window, (w - frame_w) / 2, (h - frame_h) / 2, frame_w, frame_h);
     XFlush(desk.x);
-    // The window shows the screen's corner, which the frame then covers; in full screen the
-    // corner the window showed is cleared around the centred frame.
-    if (fullscreen && !desk.fullscreen)
-        rectfill(screen, 0, 0, FRAME_W * frame_placement.scale - 1, FRAME_H * frame_placement.scale - 1, 0);
     desk.fullscreen = fullscreen;
-    frame_placement = {scale, fullscreen ? (w - FRAME_W * scale) / 2 : 0, fullscreen ? (h - FRAME_H * scale) / 2 : 0};
+    frame_placement = {scale, 0, 0};
     forget_backdrop();
     desk.settle_until = monotonic_ns() + SETTLE_NS;
 }
 
-// A screen of the desktop's size serves full screen and a window alike, so switching
-// never sets a mode again; a window starts at that size and shrinks before its first frame.
-static int try_desktop_screen(int fullscreen, int scale)
+// A screen that holds the frame at the full screen's scale serves full screen and a window
+// alike, so switching never sets a mode again. It is no larger than that: every pixel of
+// it is cleared and sent to the X server when the mode is set.
+static int try_switchable_screen(int fullscreen, int scale)
 {
-    if (fullscreen_fit() < 1)
+    int fit = fullscreen_fit();
+    if (fit < 1)
         return 0;
     set_initial_state(fullscreen);
-    if (set_gfx_mode(GFX_XWINDOWS, desk.desktop_w, desk.desktop_h, 0, 0) != 0)
+    if (set_gfx_mode(GFX_XWINDOWS, FRAME_W * fit, FRAME_H * fit, 0, 0) != 0)
         return 0;
-    desk.fullscreen = fullscreen;
     reshape(fullscreen, scale);
     return 1;
 }
@@ -227,7 +226,7 @@ static int try_desktop_screen(int fullscreen, int scale)
 // Full screen at the scale, else a window at it, else a window at scale 1.
 static int set_mode(int fullscreen, int scale)
 {
-    return try_desktop_screen(fullscreen, scale) || try_window(scale) || (scale > 1 && try_window(1));
+    return try_switchable_screen(fullscreen, scale) || try_window(scale) || (scale > 1 && try_window(1));
 }
 
 static int scale_for(int fullscreen)
@@ -345,9 +344,10 @@ static void switch_mode()
     int fullscreen = !desk.fullscreen;
     if (fullscreen && fullscreen_fit() < 1)
         return;
-    if (SCREEN_W == desk.desktop_w && SCREEN_H == desk.desktop_h) {
-        reshape(fullscreen, scale_for(fullscreen));
-    } else if (!set_mode(fullscreen, scale_for(fullscreen))) {
+    int scale = scale_for(fullscreen);
+    if (SCREEN_W >= FRAME_W * scale && SCREEN_H >= FRAME_H * scale) {
+        reshape(fullscreen, scale);
+    } else if (!set_mode(fullscreen, scale)) {
         fprintf(stderr, "coil: cannot set a 640x480 display at 32 bits per pixel%s%s\n", *allegro_error ? ": " : "",
                 allegro_error);
         exit(1);
