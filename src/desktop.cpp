@@ -48,6 +48,7 @@ static struct {
     int focused;       // the window had the focus when last asked
     long long settle_until;
     int keys_down;     // a switch key has stayed down since the last switch
+    int placed;        // the window has been shown as a window, where it now belongs
 } desk;
 
 static std::atomic<int> switch_requested{0};
@@ -185,9 +186,11 @@ static void reshape(int fullscreen, int scale)
     int frame_w = FRAME_W * scale, frame_h = FRAME_H * scale;
     int w = fullscreen ? desk.desktop_w : frame_w;
     int h = fullscreen ? desk.desktop_h : frame_h;
+    // A window keeps its size; in full screen nothing is asked, as a size asked for there
+    // would become the window's size when it leaves full screen.
     XSizeHints *hints = XAllocSizeHints();
     if (hints) {
-        hints->flags = PMinSize | PMaxSize | PBaseSize;
+        hints->flags = fullscreen ? 0 : PMinSize | PMaxSize | PBaseSize;
         hints->min_width = hints->max_width = hints->base_width = w;
         hints->min_height = hints->max_height = hints->base_height = h;
         XSetWMNormalHints(desk.x, shown, hints);
@@ -195,10 +198,17 @@ static void reshape(int fullscreen, int scale)
     }
     if (desk.has_wm)
         ask_state(fullscreen);
-    if (fullscreen)
+    // A window manager sizes a full-screen window itself, puts a new window where it puts
+    // new ones, and puts it back there when it leaves full screen, unless it is moved
+    // meanwhile. A window first shown full screen has no such place (one manager puts it
+    // under the top edge), so it is centred on the work area, as any is with no manager.
+    if (fullscreen && !desk.has_wm)
         XMoveResizeWindow(desk.x, shown, 0, 0, w, h);
-    else
+    else if (!fullscreen && desk.has_wm && desk.placed)
+        XResizeWindow(desk.x, shown, w, h);
+    else if (!fullscreen)
         XMoveResizeWindow(desk.x, shown, desk.work_x + (desk.work_w - w) / 2, desk.work_y + (desk.work_h - h) / 2, w, h);
+    desk.placed = desk.placed || !fullscreen;
     // The drawing window shows the screen's corner, where the frame is drawn, centred in full screen.
     XMoveResizeWindow(desk.x, _xwin.window, (w - frame_w) / 2, (h - frame_h) / 2, frame_w, frame_h);
     XFlush(desk.x);
@@ -219,6 +229,7 @@ static int try_switchable_screen(int fullscreen, int scale)
     set_initial_state(fullscreen);
     if (set_gfx_mode(GFX_XWINDOWS, FRAME_W * fit, FRAME_H * fit, 0, 0) != 0)
         return 0;
+    desk.placed = !fullscreen && desk.has_wm;
     reshape(fullscreen, scale);
     return 1;
 }

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Another window taking the keyboard focus: in the menu nothing changes; in a game the
 # pause dialog opens, so the snake never dies unseen. The game grabs nothing, so Alt+Tab
-# leaves its full screen under two window managers of Debian, and a window activated
-# over it (as a click or a notification does) gets the keys.
+# leaves its full screen and its window under two window managers of Debian, and a window
+# activated over it (as a click or a notification does) gets the keys.
 . "$(dirname "$0")/lib.sh"
 need_tools xprop xwininfo xlogo wmctrl
 
 menu_snaps
 game_snaps
 
-# window manager  how the focus leaves
-cases="openbox activate
-openbox alt+Tab
-xfwm4 alt+Tab"
+# window manager  how the focus leaves  shown as
+cases="openbox activate fullscreen
+openbox alt+Tab fullscreen
+openbox alt+Tab window
+xfwm4 alt+Tab fullscreen
+xfwm4 alt+Tab window"
 
 wm=""
-while read -r manager how; do
-    echo "$manager: the focus leaves by $how"
+while read -r manager how shown; do
+    echo "$manager, $shown: the focus leaves by $how"
     if [ "$manager" != "$wm" ]; then
         need_tools "$manager"
         [ -z "${other_pid:-}" ] || stop_process "$other_pid"
@@ -27,9 +29,11 @@ while read -r manager how; do
         other_pid=$!
         other=$(xdotool search --sync --onlyvisible --class xlogo | head -n1)
     fi
+    GAME_ARGS=()
+    [ "$shown" = fullscreen ] || GAME_ARGS=(--window)
     start_game "$(silent_alsa)"
     window=$(game_window)
-    expect_mode fullscreen 2
+    expect_mode "$shown" 2
     wait_for "$manager-menu" "${MENU[0]}"
     xdotool windowactivate --sync "$window" 2>/dev/null || true
 
@@ -51,11 +55,11 @@ while read -r manager how; do
         [ "$(xdotool getwindowfocus)" = "$other" ] && break
         sleep 0.1
     done
-    [ "$(xdotool getwindowfocus)" = "$other" ] || fail "$manager, $how: the other window did not get the focus"
-    wait_for "$manager-$how-pause" "$E2E_WORK/ref-game/pause-resume.png" "$PAUSE_QUESTION"
-    wait_for "$manager-$how-pause" "$E2E_WORK/ref-game/pause-resume.png" "$PAUSE_CHOICE"
+    [ "$(xdotool getwindowfocus)" = "$other" ] || fail "$manager, $shown, $how: the other window did not get the focus"
+    wait_for "$manager-$shown-$how-pause" "$E2E_WORK/ref-game/pause-resume.png" "$PAUSE_QUESTION"
+    wait_for "$manager-$shown-$how-pause" "$E2E_WORK/ref-game/pause-resume.png" "$PAUSE_CHOICE"
     stop_process "$game_pid"
     game_pid=""
 done <<<"$cases"
 stop_process "$other_pid"
-echo "focus loss left the menu alone and paused the game; Alt+Tab left full screen under openbox and xfwm4"
+echo "focus loss left the menu alone and paused the game; Alt+Tab left full screen and the window under openbox and xfwm4"
