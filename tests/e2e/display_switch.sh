@@ -20,20 +20,12 @@ window=$(game_window)
 expect_mode fullscreen 2
 wait_for menu "${MENU[0]}"
 
-# switch KEY...: presses the keys together, as a player does.
-switch()
-{
-    local down=() up=() k
-    for k in "$@"; do down+=(keydown "$k"); up=(keyup "$k" "${up[@]}"); done
-    xdotool "${down[@]}" sleep 0.3 "${up[@]}"
-}
-
-switch alt Return
+press_together alt Return
 expect_mode window 2
 # Had the Enter reached the menu, the wipe into the game would have begun by now.
 sleep 1
 wait_for menu-in-window "${MENU[0]}"
-switch alt Return
+press_together alt Return
 expect_mode fullscreen 2
 wait_for menu-again "${MENU[0]}"
 
@@ -59,7 +51,7 @@ sample()
 sleep 1
 sample "before switching"
 while read -r keys mode; do
-    switch ${keys//+/ }
+    press_together ${keys//+/ }
     expect_mode "$mode" 2
     sample "after $keys to $mode"
 done <<'SWITCHES'

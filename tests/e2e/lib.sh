@@ -178,6 +178,14 @@ press()
     xdotool keyup "$1"
 }
 
+# press_together KEY...: presses the keys together, as a player does Alt+Enter.
+press_together()
+{
+    local down=() up=() k
+    for k in "$@"; do down+=(keydown "$k"); up=(keyup "$k" "${up[@]}"); done
+    xdotool "${down[@]}" sleep 0.3 "${up[@]}"
+}
+
 # A press shorter than one menu tick (71 ms), so it moves a cursor at most one row.
 nudge()
 {
