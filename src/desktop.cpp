@@ -25,8 +25,8 @@ static const int FRAME_W = 640, FRAME_H = 480;
 // left for it when choosing a window's scale: borders and a title bar of common themes.
 static const int FRAME_ALLOWANCE_W = 16, FRAME_ALLOWANCE_H = 48;
 
-// After a switch the window manager needs a moment to give the new window the focus;
-// a focus still elsewhere after this long is a loss.
+// After a switch the window manager needs a moment to give the window its size and the
+// focus; a focus still elsewhere after this long is a loss.
 static const long long SETTLE_NS = 1000000000LL;
 
 // The icon sizes drawn at build time, each as width, height and ARGB pixels.
@@ -49,6 +49,8 @@ static struct {
     long long settle_until;
     int keys_down;     // a switch key has stayed down since the last switch
     int placed;        // the window has been shown as a window, where it now belongs
+    long long shape_until;   // the window manager may still be resizing the window
+    int frame_x, frame_y;    // the drawing window's place in the window
 } desk;
 
 static std::atomic<int> switch_requested{0};
@@ -175,9 +177,26 @@ static int try_window(int scale)
     return 1;
 }
 
-// Switches on the same screen without setting a new mode: the library's one background
-// thread both reads X events and feeds the sound card, so a mode set, which holds the X
-// lock for as long as the window manager takes, starves the music. The window around the
+// Centres the drawing window in the window as the window manager has made it: full
+// screen may cover one monitor of a wider desktop, or not come at all.
+static void centre_frame()
+{
+    XWindowAttributes shown;
+    if (!XGetWindowAttributes(desk.x, _xwin.wm_window, &shown))
+        return;
+    int frame_w = FRAME_W * frame_placement.scale, frame_h = FRAME_H * frame_placement.scale;
+    int x = shown.width > frame_w ? (shown.width - frame_w) / 2 : 0;
+    int y = shown.height > frame_h ? (shown.height - frame_h) / 2 : 0;
+    if (x != desk.frame_x || y != desk.frame_y) {
+        XMoveWindow(desk.x, _xwin.window, x, y);
+        XFlush(desk.x);
+        desk.frame_x = x;
+        desk.frame_y = y;
+    }
+}
+
+// Switches on the same screen without setting a new mode, which would clear the whole
+// screen and map the window through the window manager again. The window around the
 // library's drawing window is resized instead, and in full screen its black background
 // surrounds the frame.
 static void reshape(int fullscreen, int scale)
@@ -210,12 +229,14 @@ static void reshape(int fullscreen, int scale)
         XMoveResizeWindow(desk.x, shown, desk.work_x + (desk.work_w - w) / 2, desk.work_y + (desk.work_h - h) / 2, w, h);
     desk.placed = desk.placed || !fullscreen;
     // The drawing window shows the screen's corner, where the frame is drawn, centred in full screen.
-    XMoveResizeWindow(desk.x, _xwin.window, (w - frame_w) / 2, (h - frame_h) / 2, frame_w, frame_h);
+    desk.frame_x = (w - frame_w) / 2;
+    desk.frame_y = (h - frame_h) / 2;
+    XMoveResizeWindow(desk.x, _xwin.window, desk.frame_x, desk.frame_y, frame_w, frame_h);
     XFlush(desk.x);
     desk.fullscreen = fullscreen;
     frame_placement = {scale, 0, 0};
     forget_backdrop();
-    desk.settle_until = monotonic_ns() + SETTLE_NS;
+    desk.settle_until = desk.shape_until = monotonic_ns() + SETTLE_NS;
 }
 
 // A screen that holds the frame at the full screen's scale serves full screen and a window
@@ -378,6 +399,11 @@ void tend_desktop()
     }
     if (asked)
         switch_mode();
+    if (desk.shape_until) {
+        centre_frame();
+        if (monotonic_ns() > desk.shape_until)
+            desk.shape_until = 0;
+    }
     if (focus_changed.exchange(0) || desk.settle_until)
         check_focus();
 }
