@@ -3,7 +3,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh" "$here/build" clang libclang-rt-14-dev xvfb xauth xdotool x11-apps x11-utils \
-  imagemagick sox libx11-dev desktop-file-utils appstream man-db groff-base openbox xfwm4 dbus \
+  x11-xserver-utils imagemagick sox libx11-dev desktop-file-utils appstream man-db groff-base openbox xfwm4 dbus \
   weston xwayland wmctrl dpkg-dev lintian pulseaudio pulseaudio-utils libasound2-plugins
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The picture on today's screens: full screen by default, the frame scaled by the largest
 # whole number that fits, centred, with black around it; in a window, the largest scale
-# whose window fits with its frame. Every screenshot must equal the headless runner's
-# first frame scaled the same way, pixel for pixel, and the window must carry Coil's
-# name, class and icon, whatever the mode.
+# whose window fits with its frame; on one of two monitors, centred on that monitor.
+# Every screenshot must equal the headless runner's first frame scaled the same way, pixel
+# for pixel, and the window must carry Coil's name, class and icon, whatever the mode.
 . "$(dirname "$0")/lib.sh"
 : "${E2E_CLOSE:?}"
-need_tools openbox xprop xwininfo identify
+need_tools openbox xprop xwininfo identify xrandr
 
 menu_snaps
 ICON="$(dirname "$COIL")/dist/icons/64.png"
@@ -87,4 +87,29 @@ while read -r size options mode scale; do
     "$E2E_CLOSE" "$window" || fail "$name: the close message could not be sent"
     expect_exit_0 "the close button ($name)"
 done <<<"$cases"
-echo "full screen and window at scales 1, 2 and 4 show the first frame exactly, centred in black"
+# Two monitors side by side: the window manager makes full screen cover one of them, and
+# the frame is centred on that one, not on the whole desktop.
+start_x 3840x1080
+xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null
+xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null
+start_wm "$E2E_WORK" openbox || fail "openbox did not start: $(cat "$E2E_WORK/openbox.log")"
+GAME_ARGS=()
+start_game "$(silent_alsa)"
+window=$(game_window)
+for i in $(seq 50); do
+    shown=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { print w "x" h "+" x }')
+    [ "$shown" = 1920x1080+0 ] && break
+    sleep 0.2
+done
+[ "$shown" = 1920x1080+0 ] || fail "two monitors: full screen is $shown, not the left monitor's 1920x1080+0"
+for i in $(seq 50); do
+    scaled_shot "$E2E_WORK/two-monitors.png"
+    [ "$(differing "$E2E_WORK/two-monitors.png" "$E2E_WORK/menu-x2.png")" = 0 ] && break
+    sleep 0.2
+done
+[ "$(differing "$E2E_WORK/two-monitors.png" "$E2E_WORK/menu-x2.png")" = 0 ] ||
+    fail "two monitors: the picture is not the first frame at scale 2 centred on the monitor (two-monitors.png)"
+"$E2E_CLOSE" "$window" || fail "two monitors: the close message could not be sent"
+expect_exit_0 "the close button (two monitors)"
+echo "full screen and window at scales 1, 2 and 4 show the first frame exactly, centred in black, on one of two monitors too"
