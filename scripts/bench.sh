@@ -14,6 +14,8 @@ build=$(realpath -m "${1:-$here/build}")
 mkdir -p "$build/bench"
 shim="$build/bench/frame_clock.so"
 g++ -O2 -shared -fPIC -o "$shim" "$here/bench/frame_clock.cpp" -ldl
+bare="$build/bench/bare_start"
+g++ -O2 -o "$bare" "$here/bench/bare_start.cpp" $(pkg-config --cflags --libs allegro)
 
 export COIL="$build/coil" COIL_HEADLESS="$build/coil-headless" COIL_PLAY_DIR="$build/play"
 export E2E_WORK="$build/bench/work"
@@ -329,6 +331,17 @@ done
 first2=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p)
 sorted=$(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')
 echo "start to first frame at scale 2 (1920x1080, full screen): median $first2 ms (nine starts, sorted: ${sorted% }ms)"
+# The same desktop's floor, right after: a program that only opens the library, the keyboard
+# and a 1280x960 screen and waits for one tick and one retrace, as bench/bare_start.cpp says.
+game=$COIL
+COIL=$bare
+firsts=()
+for run in 1 2 3 4 5 6 7 8 9; do
+    firsts+=($(first_frame "bare-$run"))
+done
+COIL=$game
+bare2=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p)
+echo "a bare start to its first frame on the same desktop (library, keyboard, 1280x960 screen, timer; no datafiles, buffers or sound): median $bare2 ms, the least any start takes on this machine now"
 
 # met WHEN: "met" when the awk condition holds, else "not met".
 met() { awk "BEGIN { exit !($1) }" && echo met || echo "not met"; }
