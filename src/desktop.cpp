@@ -50,7 +50,7 @@ static struct {
     int keys_down;     // a switch key has stayed down since the last switch
     int placed;        // the window has been shown as a window, where it now belongs
     long long shape_until;   // the window manager may still be resizing the window
-    int frame_x, frame_y;    // the drawing window's place in the window
+    int shown_w, shown_h;    // the shown window's size the drawing window is centred in
 } desk;
 
 static std::atomic<int> switch_requested{0};
@@ -177,22 +177,26 @@ static int try_window(int scale)
     return 1;
 }
 
-// Centres the drawing window in the window as the window manager has made it: full
-// screen may cover one monitor of a wider desktop, or not come at all.
-static void centre_frame()
+// The drawing window, the frame's size at its scale, shows the screen's corner where the
+// frame is drawn; it sits in the middle of the shown window, w x h, or at its corner.
+static void place_frame(int w, int h)
+{
+    int frame_w = FRAME_W * frame_placement.scale, frame_h = FRAME_H * frame_placement.scale;
+    XMoveResizeWindow(desk.x, _xwin.window, w > frame_w ? (w - frame_w) / 2 : 0, h > frame_h ? (h - frame_h) / 2 : 0,
+                      frame_w, frame_h);
+    XFlush(desk.x);
+    desk.shown_w = w;
+    desk.shown_h = h;
+}
+
+// The window manager may make the shown window another size than asked: full screen may
+// cover one monitor of a wider desktop, or not come at all.
+static void follow_shown_size()
 {
     XWindowAttributes shown;
-    if (!XGetWindowAttributes(desk.x, _xwin.wm_window, &shown))
-        return;
-    int frame_w = FRAME_W * frame_placement.scale, frame_h = FRAME_H * frame_placement.scale;
-    int x = shown.width > frame_w ? (shown.width - frame_w) / 2 : 0;
-    int y = shown.height > frame_h ? (shown.height - frame_h) / 2 : 0;
-    if (x != desk.frame_x || y != desk.frame_y) {
-        XMoveWindow(desk.x, _xwin.window, x, y);
-        XFlush(desk.x);
-        desk.frame_x = x;
-        desk.frame_y = y;
-    }
+    if (XGetWindowAttributes(desk.x, _xwin.wm_window, &shown) &&
+        (shown.width != desk.shown_w || shown.height != desk.shown_h))
+        place_frame(shown.width, shown.height);
 }
 
 // Switches on the same screen without setting a new mode, which would clear the whole
@@ -202,9 +206,8 @@ static void centre_frame()
 static void reshape(int fullscreen, int scale)
 {
     Window shown = _xwin.wm_window;
-    int frame_w = FRAME_W * scale, frame_h = FRAME_H * scale;
-    int w = fullscreen ? desk.desktop_w : frame_w;
-    int h = fullscreen ? desk.desktop_h : frame_h;
+    int w = fullscreen ? desk.desktop_w : FRAME_W * scale;
+    int h = fullscreen ? desk.desktop_h : FRAME_H * scale;
     // A window keeps its size; in full screen nothing is asked, as a size asked for there
     // would become the window's size when it leaves full screen.
     XSizeHints *hints = XAllocSizeHints();
@@ -228,13 +231,9 @@ static void reshape(int fullscreen, int scale)
     else if (!fullscreen)
         XMoveResizeWindow(desk.x, shown, desk.work_x + (desk.work_w - w) / 2, desk.work_y + (desk.work_h - h) / 2, w, h);
     desk.placed = desk.placed || !fullscreen;
-    // The drawing window shows the screen's corner, where the frame is drawn, centred in full screen.
-    desk.frame_x = (w - frame_w) / 2;
-    desk.frame_y = (h - frame_h) / 2;
-    XMoveResizeWindow(desk.x, _xwin.window, desk.frame_x, desk.frame_y, frame_w, frame_h);
-    XFlush(desk.x);
-    desk.fullscreen = fullscreen;
     frame_placement = {scale, 0, 0};
+    place_frame(w, h);
+    desk.fullscreen = fullscreen;
     forget_backdrop();
     desk.settle_until = desk.shape_until = monotonic_ns() + SETTLE_NS;
 }
@@ -400,7 +399,7 @@ void tend_desktop()
     if (asked)
         switch_mode();
     if (desk.shape_until) {
-        centre_frame();
+        follow_shown_size();
         if (monotonic_ns() > desk.shape_until)
             desk.shape_until = 0;
     }
