@@ -28,7 +28,7 @@ game=$(resolve "$game_rel")
 # for help never makes or touches a folder. Whether a scale fits, only the game can tell.
 play=1
 rest=("$@")
-scale='^[1-9][0-9]*$'
+scale='^0*[1-9][0-9]*$'
 while [ ${#rest[@]} -gt 0 ]; do
   case "${rest[0]}" in
     --window | --fullscreen) rest=("${rest[@]:1}") ;;

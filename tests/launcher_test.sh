@@ -185,6 +185,7 @@ STUB
     "play|--fullscreen|0"
     "play|--scale;3|0"
     "play|--scale=4|0"
+    "play|--scale;02|0"
     "play|--window;--scale;2;--fullscreen|0"
     "ask|--help|0"
     "ask|--version|0"
