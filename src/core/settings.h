@@ -21,3 +21,6 @@ struct Settings {
 extern Settings settings;
 
 void reset_settings();
+
+// Speed level `level`, 1 to SPEED_LEVEL_COUNT, with its game rate and its table letter.
+void choose_speed_level(int level);

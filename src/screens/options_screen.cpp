@@ -28,10 +28,7 @@ static void act_on_row(int enter)
         return;
     if (row >= ROW_SPEED_1 && row < ROW_SPEED_1 + SPEED_LEVEL_COUNT) {
         play_effect(SOUND_BONUS, 150);
-        int n = row - ROW_SPEED_1 + 1;
-        settings.game_speed = SPEED_LEVELS[n - 1].game_speed;
-        settings.difficulty_letter = SPEED_LEVELS[n - 1].difficulty_letter;
-        settings.speed_level = n;
+        choose_speed_level(row - ROW_SPEED_1 + 1);
     } else if (row == ROW_MUSIC_ON && settings.music_on == 0) {
         start_sample(SOUND_MUSIC, 255, 128, 1000, 1);
         play_effect(SOUND_BONUS, 150);
