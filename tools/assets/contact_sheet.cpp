@@ -142,17 +142,17 @@ static void board_with_snake(BITMAP *bmp, int theme)
                                   {8, 3}, {9, 3}, {10, 3}, {10, 4}, {10, 5}, {10, 6}, {9, 6}, {8, 6}};
     int n = sizeof PATH / sizeof PATH[0];
     for (int i = 0; i < n - 1; i++)
-        draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), 34 + 26 * PATH[i][0], 32 + 26 * PATH[i][1]);
-    draw_sprite(bmp, object(FILE_SPRITES, sprites.head_left_sprite), 34 + 26 * PATH[n - 1][0], 32 + 26 * PATH[n - 1][1]);
+        draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), GRID_X[PATH[i][0]], GRID_Y[PATH[i][1]]);
+    draw_sprite(bmp, object(FILE_SPRITES, sprites.head_left_sprite), GRID_X[PATH[n - 1][0]], GRID_Y[PATH[n - 1][1]]);
     // the four heads side by side, each behind a body cell it grows out of
     static const int HX[4][4] = {{14, 2, 14, 3}, {13, 6, 14, 6}, {17, 6, 16, 6}, {19, 4, 19, 3}};
     for (int d = 0; d < 4; d++) {
-        draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), 34 + 26 * HX[d][0], 32 + 26 * HX[d][1]);
-        draw_sprite(bmp, object(FILE_SPRITES, heads[d]), 34 + 26 * HX[d][2], 32 + 26 * HX[d][3]);
+        draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), GRID_X[HX[d][0]], GRID_Y[HX[d][1]]);
+        draw_sprite(bmp, object(FILE_SPRITES, heads[d]), GRID_X[HX[d][2]], GRID_Y[HX[d][3]]);
     }
-    draw_sprite(bmp, object(FILE_SPRITES, SPRITE_FOOD), 34 + 26 * 4, 32 + 26 * 10);
+    draw_sprite(bmp, object(FILE_SPRITES, SPRITE_FOOD), GRID_X[4], GRID_Y[10]);
     for (int k = 0; k < BONUS_KINDS; k++)
-        draw_sprite(bmp, object(FILE_SPRITES, BONUS_SPRITES[k]), 34 + 26 * (2 + 2 * k), 32 + 26 * 13);
+        draw_sprite(bmp, object(FILE_SPRITES, BONUS_SPRITES[k]), GRID_X[2 + 2 * k], GRID_Y[13]);
     number(bmp, 1234, 4, HUD_SCORE_X[3], HUD_Y[0], 10);
     number(bmp, 567, 3, HUD_FOOD_X[2], HUD_Y[0], 10);
     number(bmp, 89, 2, HUD_BONUS_X[1], HUD_Y[0], 10);
