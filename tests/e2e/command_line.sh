@@ -8,16 +8,9 @@
 # with its output in out and err; sets status.
 run_game()
 {
-    PLAY="$E2E_WORK/play"
-    rm -rf "$PLAY"
-    cp -r "$COIL_PLAY_DIR" "$PLAY"
-    rm -f "$PLAY/qvnsfida.dat"
-    mkdir -p "$E2E_WORK/home"
+    play_copy
     status=0
-    (cd "$PLAY" && HOME="$E2E_WORK/home" ALSA_CONFIG_PATH="$(silent_alsa)" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
-        LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_DIR/lsan.supp" \
-        exec timeout 10 "$COIL" "$@") >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
+    (in_play "$(silent_alsa)" && exec timeout 10 "$COIL" "$@") >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
     [ "$status" != 124 ] || fail "$*: the game started and was still running after 10 s"
 }
 

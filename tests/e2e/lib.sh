@@ -55,23 +55,35 @@ silent_alsa()
     echo "$E2E_WORK/asound-null.conf"
 }
 
-# start_game ALSA_CONFIG [HOME]: starts the game, with the options in GAME_ARGS, in a
-# fresh copy of the play folder, without the challenge file, so the run must write it.
-# HOME, when given, is the player's home folder for the run (Allegro reads
-# ~/allegro.cfg); the tests' own is never used.
-start_game()
+# play_copy: a fresh copy of the play folder at PLAY, without the challenge file, so a
+# run must write it.
+play_copy()
 {
     PLAY="$E2E_WORK/play"
     rm -rf "$PLAY"
     cp -r "$COIL_PLAY_DIR" "$PLAY"
     rm -f "$PLAY/qvnsfida.dat"
+}
+
+# in_play ALSA_CONFIG [HOME]: in the subshell that then runs the game, goes into PLAY with
+# the environment every run gets. HOME, when given, is the player's home folder for the
+# run (Allegro reads ~/allegro.cfg); the tests' own is never used.
+in_play()
+{
     local home=${2:-$E2E_WORK/home}
     mkdir -p "$home"
     # In a sanitized build the slow unwinder lets the suppressions see through the ALSA module.
-    local asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
-    local lsan="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_DIR/lsan.supp"
-    (cd "$PLAY" && HOME="$home" ALSA_CONFIG_PATH="$1" ASAN_OPTIONS="$asan" LSAN_OPTIONS="$lsan" exec "$COIL" "${GAME_ARGS[@]}") \
-        >"$E2E_WORK/coil.log" 2>&1 &
+    cd "$PLAY" && export HOME="$home" ALSA_CONFIG_PATH="$1" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
+        LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_DIR/lsan.supp"
+}
+
+# start_game ALSA_CONFIG [HOME]: starts the game, with the options in GAME_ARGS, in a
+# fresh copy of the play folder (play_copy, in_play).
+start_game()
+{
+    play_copy
+    (in_play "$@" && exec "$COIL" "${GAME_ARGS[@]}") >"$E2E_WORK/coil.log" 2>&1 &
     game_pid=$!
 }
 
@@ -233,12 +245,13 @@ differing()
 }
 
 # wait_for NAME REF [CROP]: takes screenshots until one equals REF (within CROP), for
-# up to 10 s; the matching one is kept as NAME.png.
+# up to 10 s, or WAIT_TRIES times 0.2 s when set; the matching one is kept as NAME.png.
+# The screenshots are shot's (the frame at 640 x 480), or SHOT's when set.
 wait_for()
 {
     local name=$1 ref=$2 region=${3:-} i ae=""
-    for i in $(seq 50); do
-        shot "$E2E_WORK/$name.png"
+    for i in $(seq "${WAIT_TRIES:-50}"); do
+        "${SHOT:-shot}" "$E2E_WORK/$name.png"
         ae=$(differing "$E2E_WORK/$name.png" "$ref" "$region")
         [ "$ae" = 0 ] && return
         sleep 0.2

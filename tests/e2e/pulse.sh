@@ -73,6 +73,16 @@ stop_load()
     load_pids=()
 }
 
+# need_pulse: skips the test (status 77) unless the sound server, its tools and ALSA's
+# pulse plugin are installed; the server and its recorder stop when the test ends.
+need_pulse()
+{
+    need_tools pulseaudio pactl parec
+    compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null ||
+        { echo "SKIP: ALSA's pulse plugin is not installed (./test.sh installs libasound2-plugins)"; exit 77; }
+    trap 'stop_pulse; cleanup' EXIT
+}
+
 stop_pulse()
 {
     stop_load

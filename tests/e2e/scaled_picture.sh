@@ -58,13 +58,7 @@ while read -r size options mode scale; do
     # Each pixel a scale x scale block: what ImageMagick's -scale makes of the runner's picture.
     want="$E2E_WORK/menu-x$scale.png"
     [ -f "$want" ] || convert "${MENU[0]}" -scale "$((100 * scale))%" "$want"
-    for i in $(seq 50); do
-        scaled_shot "$E2E_WORK/$name.png"
-        [ "$(differing "$E2E_WORK/$name.png" "$want")" = 0 ] && break
-        sleep 0.2
-    done
-    [ "$(differing "$E2E_WORK/$name.png" "$want")" = 0 ] ||
-        fail "$name: the picture at scale $scale is not the runner's first frame scaled ($name.png)"
+    SHOT=scaled_shot wait_for "$name" "$want"
     if [ "$mode" = fullscreen ]; then
         # Everything around the picture is black: with the picture painted over, the
         # brightest channel of the whole screen is 0.
@@ -103,13 +97,7 @@ for i in $(seq 50); do
     sleep 0.2
 done
 [ "$shown" = 1920x1080+0 ] || fail "two monitors: full screen is $shown, not the left monitor's 1920x1080+0"
-for i in $(seq 50); do
-    scaled_shot "$E2E_WORK/two-monitors.png"
-    [ "$(differing "$E2E_WORK/two-monitors.png" "$E2E_WORK/menu-x2.png")" = 0 ] && break
-    sleep 0.2
-done
-[ "$(differing "$E2E_WORK/two-monitors.png" "$E2E_WORK/menu-x2.png")" = 0 ] ||
-    fail "two monitors: the picture is not the first frame at scale 2 centred on the monitor (two-monitors.png)"
+SHOT=scaled_shot wait_for two-monitors "$E2E_WORK/menu-x2.png"
 "$E2E_CLOSE" "$window" || fail "two monitors: the close message could not be sent"
 expect_exit_0 "the close button (two monitors)"
 echo "full screen and window at scales 1, 2 and 4 show the first frame exactly, centred in black, on one of two monitors too"

@@ -6,10 +6,7 @@
 . "$(dirname "$0")/lib.sh"
 . "$E2E_DIR/pulse.sh"
 : "${E2E_GAPS:?}"
-need_tools pulseaudio pactl parec
-compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null ||
-    { echo "SKIP: ALSA's pulse plugin is not installed (./test.sh installs libasound2-plugins)"; exit 77; }
-trap 'stop_pulse; cleanup' EXIT
+need_pulse
 PLAY_SECONDS=25
 LONGEST_MS=500
 

@@ -5,10 +5,8 @@
 . "$(dirname "$0")/lib.sh"
 . "$E2E_DIR/pulse.sh"
 : "${E2E_GAPS:?}"
-need_tools openbox weston Xwayland pulseaudio pactl parec
-compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null ||
-    { echo "SKIP: ALSA's pulse plugin is not installed (./test.sh installs libasound2-plugins)"; exit 77; }
-trap 'stop_pulse; cleanup' EXIT
+need_tools openbox weston Xwayland
+need_pulse
 LONGEST_MS=100
 
 menu_snaps
