@@ -52,14 +52,6 @@ start_x
 quiet_alsa=$(silent_alsa)
 mkdir -p "$work/home"
 
-# fresh_play: a new copy of the play folder for the next start of the game.
-fresh_play()
-{
-    PLAY="$work/play"
-    rm -rf "$PLAY"
-    cp -r "$COIL_PLAY_DIR" "$PLAY"
-}
-
 # launch LOG [WRAPPER...]: starts the game, with the options in GAME_ARGS (none unless
 # set) and the frame clock, in the play folder; prints nothing, sets game_pid, and writes
 # the wall-clock time just before the game's exec to LOG.start.
@@ -115,16 +107,23 @@ first_frame()
     game_pid=""
     sleep 1
 }
-fresh_play
+# nine_starts PREFIX: nine timed starts, logged as PREFIX1 to PREFIX9; sets median and
+# sorted, in ms.
+nine_starts()
+{
+    local run firsts=()
+    for run in 1 2 3 4 5 6 7 8 9; do
+        firsts+=($(first_frame "$1$run"))
+    done
+    sorted=$(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')
+    median=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p)
+}
+play_copy
 sync
 sleep 1
 cold=$(first_frame 0)
-firsts=()
-for run in 1 2 3 4 5 6 7 8 9; do
-    firsts+=($(first_frame "$run"))
-done
-sorted=$(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')
-echo "start to first frame: median $(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p) ms (nine starts, sorted: ${sorted% }ms; target 120 ms); the server's first client, not counted: $cold ms"
+nine_starts ""
+echo "start to first frame: median $median ms (nine starts, sorted: ${sorted% }ms; target 120 ms); the server's first client, not counted: $cold ms"
 
 # window NAME RATE: CPU over the first 10 s and presented frames per second over 20 s.
 window()
@@ -181,7 +180,7 @@ runner_snaps options "$opts"
 OPTIONS=("$work"/ref-options/o{1,2,3,4,5,6,7,8,9,10}.png)
 
 session_log="$work/session-frames.log"
-fresh_play
+play_copy
 launch "$session_log" /usr/bin/time -f %M -o "$work/max-rss-kb"
 for i in $(seq 100); do coil_pid=$(pgrep -P "$game_pid" -x coil || true); [ -n "$coil_pid" ] && break; sleep 0.05; done
 [ -n "$coil_pid" ] || fail "the game did not start under /usr/bin/time"
@@ -222,10 +221,8 @@ echo "peak resident memory: $(awk '{ printf "%.1f", $1 / 1024 }' "$work/max-rss-
 . "$here/tests/e2e/pulse.sh"
 trap 'stop_pulse; cleanup' EXIT
 start_pulse
-fresh_play
 start_recording "$work/sound-under-load.raw"
-(cd "$PLAY" && HOME="$work/home" ALSA_CONFIG_PATH="$PULSE_ALSA_CONFIG" exec "$COIL") >"$work/coil.log" 2>&1 &
-game_pid=$!
+start_game "$PULSE_ALSA_CONFIG"
 wait_for menu-sound "${MENU[0]}"
 press Return
 start_load
@@ -257,7 +254,7 @@ cpu_share()
 declare -A menu_cpu play_cpu copy_ir frame_ir
 for scale in 1 2 3 4; do
     GAME_ARGS=(--scale "$scale")
-    fresh_play
+    play_copy
     launch "$work/scale-$scale-frames.log"
     wait_for "scale-$scale-menu" "${MENU[0]}"
     sleep 1
@@ -278,20 +275,14 @@ for scale in 1 2 3 4; do
     rm -rf "$dir"
     mkdir -p "$dir"
     GAME_ARGS=(--scale "$scale")
-    fresh_play
+    play_copy
     # Nothing is counted until the game plays, which also makes the start far quicker.
     launch "$dir/frames.log" valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$dir/callgrind.out"
     for i in $(seq 120); do [ -s "$dir/frames.log" ] && break; sleep 0.5; done
     wait_for "callgrind-$scale-menu" "${MENU[0]}"
     press Return
     # Under valgrind on a busy machine the wipe into the game can take many seconds.
-    for i in $(seq 120); do
-        shot "$work/callgrind-$scale-game.png"
-        [ "$(differing "$work/callgrind-$scale-game.png" "$work/ref-game/game.png" "$HUD")" = 0 ] && break
-        sleep 0.5
-    done
-    [ "$(differing "$work/callgrind-$scale-game.png" "$work/ref-game/game.png" "$HUD")" = 0 ] ||
-        fail "callgrind, scale $scale: the game did not start within a minute"
+    WAIT_TRIES=300 wait_for "callgrind-$scale-game" "$work/ref-game/game.png" "$HUD"
     sleep 1
     callgrind_control -i on "$game_pid" >/dev/null 2>&1
     sleep 10
@@ -320,27 +311,17 @@ done
 # Start to first frame at scale 2: full screen on a 1920x1080 desktop, as the game picks it.
 start_x 1920x1080 openbox
 GAME_ARGS=()
-fresh_play
+play_copy
 sync
 sleep 1
 first_frame 0 >/dev/null
-firsts=()
-for run in 1 2 3 4 5 6 7 8 9; do
-    firsts+=($(first_frame "$run"))
-done
-first2=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p)
-sorted=$(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')
+nine_starts ""
+first2=$median
 echo "start to first frame at scale 2 (1920x1080, full screen): median $first2 ms (nine starts, sorted: ${sorted% }ms)"
 # The same desktop's floor, right after: a program that only opens the library, the keyboard
 # and a 1280x960 screen and waits for one tick and one retrace, as bench/bare_start.cpp says.
-game=$COIL
-COIL=$bare
-firsts=()
-for run in 1 2 3 4 5 6 7 8 9; do
-    firsts+=($(first_frame "bare-$run"))
-done
-COIL=$game
-bare2=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p)
+COIL=$bare nine_starts bare-
+bare2=$median
 echo "a bare start to its first frame on the same desktop (library, keyboard, 1280x960 screen, timer; no datafiles, buffers or sound): median $bare2 ms, the least any start takes on this machine now"
 
 # met WHEN: "met" when the awk condition holds, else "not met".
