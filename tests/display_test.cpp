@@ -191,6 +191,7 @@ TEST(Keys, ATakenKeyStaysHiddenUntilReleasedAndOnlyItsFirstPressSwitches)
         // The library sets key[] before its callback; key_held must not follow it.
         key[e.scancode] = e.pressed ? -1 : 0;
         EXPECT_EQ(note_key(e.scancode, e.pressed, e.take), e.switches) << "event " << step;
+        read_frame_keys();
         EXPECT_EQ(key_held(e.scancode), e.held) << "event " << step;
         step++;
     }

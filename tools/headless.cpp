@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/keys.h"
 #include "core/redraw.h"
 #include "png.h"
 #include "screens/main_menu.h"
@@ -55,6 +56,22 @@ static void script_error(const char *what, const char *word)
 
 static void record_period(long) {}
 
+// The keys the script holds; the game takes in the changes as the real game takes in the
+// keyboard's, when it next reads.
+static char script_held[KEY_MAX];
+
+static void hold_script_keys(const int *scancodes, int count)
+{
+    char wanted[KEY_MAX] = {};
+    for (int i = 0; i < count; i++)
+        wanted[scancodes[i]] = 1;
+    for (int k = 0; k < KEY_MAX; k++)
+        if (wanted[k] != script_held[k])
+            queue_hold(k, wanted[k]);
+    for (int k = 0; k < KEY_MAX; k++)
+        script_held[k] = wanted[k];
+}
+
 // Takes script lines until one hands control back to the game.
 static void read_script()
 {
@@ -70,10 +87,13 @@ static void read_script()
         case SCRIPT_NOTHING:
             break;
         case SCRIPT_KEYS:
-            for (int k = 0; k < KEY_MAX; k++)
-                key[k] = 0;
-            for (int i = 0; i < command.held_count; i++)
-                key[command.held[i]] = 1;
+            hold_script_keys(command.held, command.held_count);
+            break;
+        case SCRIPT_TAP:
+            for (int i = 0; i < command.held_count; i++) {
+                script_held[command.held[i]] = 0;
+                queue_tap(command.held[i]);
+            }
             break;
         case SCRIPT_TICK:
             tick_counter.fetch_add((int)command.ticks);
@@ -118,6 +138,7 @@ int main(int argc, char **argv)
     host.install_period = record_period;
     host.wait = read_script;
     host.trace = print_trace;
+    filter_keys(1);
     check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);
     fail_buffer_allocation(getenv("COIL_FAIL_BUFFERS") != nullptr);
     const char *why = start_program();

@@ -57,8 +57,11 @@ const char *parse_script_line(const char *text, ScriptCommand *command, const ch
         return nullptr;
     char *arg = strtok(nullptr, SPACE);
     *word = name;
-    if (strcmp(name, "keys") == 0) {
-        command->action = SCRIPT_KEYS;
+    int tap = strcmp(name, "tap") == 0;
+    if (strcmp(name, "keys") == 0 || tap) {
+        command->action = tap ? SCRIPT_TAP : SCRIPT_KEYS;
+        if (tap && !arg)
+            return "tap takes one or more keys";
         for (; arg; arg = strtok(nullptr, SPACE)) {
             int scancode = find_key(arg);
             *word = arg;

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/keys.h"
+
 static void no_period(long) {}
 static void no_wait() {}
 
@@ -11,7 +13,9 @@ Host host = {no_period, no_wait, no_wait, nullptr, 0, 0};
 
 void idle_wait()
 {
+    settle_end_keys();
     host.wait();
+    take_key_events();
 }
 
 void trace_event(const char *format, ...)

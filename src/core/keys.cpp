@@ -7,19 +7,137 @@
 std::atomic<int> focus_losses{0};
 
 static std::atomic<bool> filtering{false};
-static std::atomic<char> held[KEY_MAX];
+
+// The queue between the keyboard callback (or the runner's script) and the main flow: one
+// writer, one reader, so two counters suffice. It holds minutes of typing; a full queue
+// drops the newest event rather than block the library's input thread.
+enum KeyEventKind { EVENT_PRESS = 1, EVENT_RELEASE, EVENT_HOLD };
+static const unsigned QUEUE_SIZE = 1024;
+static unsigned short queued[QUEUE_SIZE];
+static std::atomic<unsigned> queue_in{0};
+static std::atomic<unsigned> queue_out{0};
+
+// The callback's own view, to tell a first press from the repeats of a held key.
+static std::atomic<char> visible[KEY_MAX];
 static std::atomic<char> taken[KEY_MAX];
 
-int key_held(int scancode)
+// The main flow's state, changed only where events are taken in.
+static char down[KEY_MAX];
+static char frame_state[KEY_MAX];
+static unsigned frame_press[KEY_MAX];   // order number of a press no frame has seen yet
+static unsigned end_press[KEY_MAX];     // order number of a press the end-key reads still hold
+static char end_looked[KEY_MAX];        // that press was open to an idle loop that then slept
+static unsigned press_number = 0;
+
+// Presses since the last frame, and those the current frame took in.
+static const int PRESS_LIST = 64;
+static int pending_presses[PRESS_LIST];
+static int pending_count = 0;
+static int this_frame_presses[PRESS_LIST];
+static int this_frame_count = 0;
+
+static int valid(int scancode)
 {
-    if (filtering.load(std::memory_order_acquire))
-        return held[scancode].load(std::memory_order_acquire);
-    return key[scancode] != 0;
+    return scancode > 0 && scancode < KEY_MAX;
+}
+
+static void push_event(int scancode, int kind)
+{
+    unsigned in = queue_in.load(std::memory_order_relaxed);
+    if (in - queue_out.load(std::memory_order_acquire) >= QUEUE_SIZE)
+        return;
+    queued[in % QUEUE_SIZE] = (unsigned short)(scancode | kind << 8);
+    queue_in.store(in + 1, std::memory_order_release);
+}
+
+void take_key_events()
+{
+    unsigned out = queue_out.load(std::memory_order_relaxed);
+    unsigned in = queue_in.load(std::memory_order_acquire);
+    for (; out != in; out++) {
+        int event = queued[out % QUEUE_SIZE];
+        int scancode = event & 0xff, kind = event >> 8;
+        if (kind == EVENT_RELEASE) {
+            down[scancode] = 0;
+            continue;
+        }
+        down[scancode] = 1;
+        if (kind != EVENT_PRESS)
+            continue;
+        frame_press[scancode] = end_press[scancode] = ++press_number;
+        end_looked[scancode] = 0;
+        if (pending_count < PRESS_LIST)
+            pending_presses[pending_count++] = scancode;
+    }
+    queue_out.store(out, std::memory_order_release);
 }
 
 void filter_keys(int on)
 {
     filtering.store(on != 0, std::memory_order_release);
+}
+
+void read_frame_keys()
+{
+    if (!filtering.load(std::memory_order_acquire))
+        return;
+    take_key_events();
+    for (int k = 0; k < KEY_MAX; k++) {
+        if (end_looked[k])
+            end_press[k] = 0, end_looked[k] = 0;
+        frame_state[k] = down[k] || frame_press[k];
+        frame_press[k] = 0;
+    }
+    for (int i = 0; i < pending_count; i++)
+        this_frame_presses[i] = pending_presses[i];
+    this_frame_count = pending_count;
+    pending_count = 0;
+}
+
+int key_held(int scancode)
+{
+    if (filtering.load(std::memory_order_acquire))
+        return frame_state[scancode];
+    return key[scancode] != 0;
+}
+
+int frame_presses(const int **scancodes)
+{
+    *scancodes = this_frame_presses;
+    return filtering.load(std::memory_order_acquire) ? this_frame_count : 0;
+}
+
+// Whether a press older than the given one still waits for a frame.
+static int earlier_press_waits(unsigned number)
+{
+    for (int k = 0; k < KEY_MAX; k++)
+        if (frame_press[k] && frame_press[k] < number)
+            return 1;
+    return 0;
+}
+
+int end_key_held(int scancode)
+{
+    if (!filtering.load(std::memory_order_acquire))
+        return key[scancode] != 0;
+    if (!down[scancode] && !end_press[scancode])
+        return 0;
+    if (end_press[scancode] && earlier_press_waits(end_press[scancode]))
+        return 0;
+    // Used up: the next screen must not act on the same press again.
+    end_press[scancode] = 0;
+    end_looked[scancode] = 0;
+    frame_press[scancode] = 0;
+    return 1;
+}
+
+void settle_end_keys()
+{
+    if (!filtering.load(std::memory_order_acquire))
+        return;
+    for (int k = 0; k < KEY_MAX; k++)
+        if (end_press[k] && !earlier_press_waits(end_press[k]))
+            end_looked[k] = 1;
 }
 
 // After a focus change the library lets go of every key in key[], Alt too, while the X
@@ -32,25 +150,42 @@ int is_switch_key(int scancode)
 
 int note_key(int scancode, int pressed, int take)
 {
-    if (scancode <= 0 || scancode >= KEY_MAX)
+    if (!valid(scancode))
         return 0;
     if (!pressed) {
-        held[scancode].store(0, std::memory_order_release);
-        taken[scancode].store(0, std::memory_order_release);
+        if (visible[scancode].load())
+            push_event(scancode, EVENT_RELEASE);
+        visible[scancode].store(0);
+        taken[scancode].store(0);
         return 0;
     }
     // Repeats of a held key keep it as it was: taken or seen.
-    if (taken[scancode].load() || held[scancode].load())
+    if (taken[scancode].load() || visible[scancode].load())
         return 0;
     if (take) {
-        taken[scancode].store(1, std::memory_order_release);
+        taken[scancode].store(1);
         return 1;
     }
-    held[scancode].store(1, std::memory_order_release);
+    visible[scancode].store(1);
+    push_event(scancode, EVENT_PRESS);
     return 0;
+}
+
+void queue_hold(int scancode, int held)
+{
+    if (valid(scancode))
+        push_event(scancode, held ? EVENT_HOLD : EVENT_RELEASE);
+}
+
+void queue_tap(int scancode)
+{
+    if (!valid(scancode))
+        return;
+    push_event(scancode, EVENT_PRESS);
+    push_event(scancode, EVENT_RELEASE);
 }
 
 int key_taken(int scancode)
 {
-    return scancode > 0 && scancode < KEY_MAX && taken[scancode].load();
+    return valid(scancode) && taken[scancode].load();
 }

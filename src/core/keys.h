@@ -3,17 +3,39 @@
 
 #include <atomic>
 
-// Whether a key is held, for every key read of the screens. Until keys are filtered this
-// is the library's key[] (the headless runner and the tests write that directly).
+// Presses and releases arrive in order through a queue and are taken in by the main flow
+// only at set moments, so every read sees one state and a replay can give the same state:
+// the start of each frame that reads keys (read_frame_keys) and each wake-up between
+// frames (idle_wait). Until filter_keys(1) the reads are the library's key[], which the
+// unit tests write directly.
+void filter_keys(int on);
+
+// Within a frame: held now, or pressed since the frame before even if already let go, so
+// a quick tap counts at the next frame, once, and a held key on every frame.
+void read_frame_keys();
 int key_held(int scancode);
 
-// The real game reports every press and release to note_key from the library's keyboard
-// callback, which runs only after key[] has changed; while filter_keys(1) holds,
-// key_held() reads only what was reported, so a taken key is never seen held, not even
-// for a moment. A press is taken when `take` is set; the key then stays hidden until it
-// is released. note_key returns 1 for a taken key's first press (not its repeats).
-void filter_keys(int on);
+// The presses this frame took in, oldest first, for name entry's order of typing.
+int frame_presses(const int **scancodes);
+
+// Between frames, for the keys that end a screen or close a dialog: held now, or pressed
+// since the loop last slept with nothing to do. A press waits while a key pressed before it
+// has not yet reached a frame, so Down then Enter chooses the row below.
+int end_key_held(int scancode);
+
+// idle_wait's side: before sleeping, presses the loop has looked at get ready to expire;
+// after waking, whatever arrived is taken in.
+void settle_end_keys();
+void take_key_events();
+
+// Queue side. The real game reports every press and release to note_key from the
+// library's keyboard callback. A press is taken when `take` is set; the key then stays
+// hidden until it is released. note_key returns 1 for a taken key's first press (not its
+// repeats). The headless runner holds and lets go of keys without a press (a script's
+// held state) or taps them (pressed and let go between two reads).
 int note_key(int scancode, int pressed, int take);
+void queue_hold(int scancode, int held);
+void queue_tap(int scancode);
 
 // Whether a key's press was taken and it has not been released since.
 int key_taken(int scancode);

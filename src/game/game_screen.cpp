@@ -25,6 +25,7 @@ void reset_game()
 
 void run_game_tick()
 {
+    read_frame_keys();
     draw_object(FILE_SPRITES, SPRITE_BOARD, 0, 0);
     if (snake.steering_enabled)
         read_steering();
@@ -55,7 +56,7 @@ static int pause_requested()
     int losses = focus_losses.load();
     int lost = losses != focus_losses_seen;
     focus_losses_seen = losses;
-    return (key_held(KEY_ESC) || lost) && !entering_name;
+    return (end_key_held(KEY_ESC) || lost) && !entering_name;
 }
 
 static void pause_click()
@@ -72,6 +73,7 @@ static int pause_dialog(int *pause_choice)
     int frames = 0;
     for (;;) {
         if (tick_counter.load() > 0) {
+            read_frame_keys();
             draw_object(FILE_MENU, MENU_PAUSE_UPPER, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
             draw_object(FILE_MENU, MENU_PAUSE_LOWER, PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
             if (key_held(KEY_LEFT)) {
@@ -91,7 +93,7 @@ static int pause_dialog(int *pause_choice)
             present_frame();
             tick_counter.fetch_sub(1);
             frames++;
-        } else if (frames > 0 && ((*pause_choice == 1 && key_held(KEY_Y)) || (*pause_choice == 2 && key_held(KEY_N)))) {
+        } else if (frames > 0 && ((*pause_choice == 1 && end_key_held(KEY_Y)) || (*pause_choice == 2 && end_key_held(KEY_N)))) {
             play_effect(SOUND_CONFIRM, 255);
             return *pause_choice == 2;
         } else {

@@ -51,20 +51,93 @@ static void confirm_name()
     set_tick_rate(settings.game_speed);
 }
 
+// Name keys pressed and not yet typed, oldest first. A step takes the oldest, so letters
+// typed faster than the steps come keep their order and none is dropped; with none waiting
+// a step reads the held keys.
+static const int WAITING_SIZE = 32;
+static int waiting[WAITING_SIZE];
+static int waiting_count = 0;
+
+static int is_enter(int scancode)
+{
+    return scancode == KEY_ENTER || scancode == KEY_ENTER_PAD;
+}
+
+static const LetterKey *letter_of(int scancode)
+{
+    for (const LetterKey &k : LETTER_KEYS)
+        if (k.scancode == scancode)
+            return &k;
+    return nullptr;
+}
+
+static void queue_name_presses()
+{
+    const int *presses;
+    int count = frame_presses(&presses);
+    for (int i = 0; i < count; i++) {
+        int scancode = presses[i];
+        int name_key = letter_of(scancode) || scancode == KEY_BACKSPACE || is_enter(scancode);
+        if (name_key && waiting_count < WAITING_SIZE)
+            waiting[waiting_count++] = scancode;
+    }
+}
+
+static int take_waiting_press()
+{
+    if (waiting_count == 0)
+        return 0;
+    int scancode = waiting[0];
+    waiting_count--;
+    for (int i = 0; i < waiting_count; i++)
+        waiting[i] = waiting[i + 1];
+    return scancode;
+}
+
+static int is_waiting(int scancode)
+{
+    for (int i = 0; i < waiting_count; i++)
+        if (waiting[i] == scancode)
+            return 1;
+    return 0;
+}
+
+// An Enter held from before counts with a typed letter; one pressed later waits its turn.
+static int enter_in_step(int pressed)
+{
+    if (is_enter(pressed))
+        return 1;
+    return (key_held(KEY_ENTER) && !is_waiting(KEY_ENTER)) ||
+           (key_held(KEY_ENTER_PAD) && !is_waiting(KEY_ENTER_PAD));
+}
+
+static void accept_letter(char letter)
+{
+    play_effect(SOUND_CLICK, 150);
+    name_buffer[name_length] = letter;
+    name_length++;
+}
+
 void name_entry_step()
 {
+    queue_name_presses();
+    int pressed = take_waiting_press();
     int accepted = 0;
     if (name_length <= 5) {
+        const LetterKey *typed = letter_of(pressed);
+        if (typed) {
+            accept_letter(typed->letter);
+            accepted = 1;
+        }
         for (const LetterKey &k : LETTER_KEYS) {
-            if (key_held(k.scancode) && !accepted) {
-                play_effect(SOUND_CLICK, 150);
-                name_buffer[name_length] = k.letter;
-                name_length++;
+            if (!pressed && key_held(k.scancode) && !accepted) {
+                accept_letter(k.letter);
                 accepted = 1;
             }
         }
     }
-    if (key_held(KEY_BACKSPACE) && !accepted) {
+    int erase = pressed ? pressed == KEY_BACKSPACE : key_held(KEY_BACKSPACE);
+    if (erase && !accepted) {
         play_effect(SOUND_CLICK, 150);
         if (name_length > 0) {
             name_length--;
@@ -72,6 +145,8 @@ void name_entry_step()
         }
     }
     draw_letters(name_length, name_buffer, NAME_ENTRY_X, NAME_ENTRY_Y);
-    if (name_length > 0 && (key_held(KEY_ENTER) || key_held(KEY_ENTER_PAD)))
+    if (name_length > 0 && enter_in_step(pressed)) {
+        waiting_count = 0;
         confirm_name();
+    }
 }

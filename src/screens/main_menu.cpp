@@ -24,6 +24,7 @@ static_assert(count_of(ROW_SCREENS) == MAIN_MENU_ROWS - 1, "a screen for every r
 
 static void run_menu_tick()
 {
+    read_frame_keys();
     draw_object(FILE_MENU, MENU_MAIN, 0, 0);
     // DOWN is served first; UP counts only when DOWN is not held.
     if (key_held(KEY_DOWN)) {
@@ -45,7 +46,7 @@ void main_menu()
             if (tick_counter.load() > 0) {
                 run_menu_tick();
                 tick_counter.fetch_sub(1);
-            } else if (key_held(KEY_ENTER) || key_held(KEY_ENTER_PAD)) {
+            } else if (end_key_held(KEY_ENTER) || end_key_held(KEY_ENTER_PAD)) {
                 break;
             } else {
                 idle_wait();

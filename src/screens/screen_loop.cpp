@@ -12,10 +12,11 @@ void run_until_escape(void (*run_tick)())
 {
     for (;;) {
         if (tick_counter.load() > 0) {
+            read_frame_keys();
             run_tick();
             present_frame();
             tick_counter.fetch_sub(1);
-        } else if (key_held(KEY_ESC)) {
+        } else if (end_key_held(KEY_ESC)) {
             play_effect(SOUND_CONFIRM, 255);
             return;
         } else {
