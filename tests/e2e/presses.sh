@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Short presses on a real X server: taps shorter than a tick move the menu pointer once
+# each, a key held for a second moves the options pointer on every tick, and a name typed
+# briskly is saved exactly as typed. With PRESS_TABLE set it only prints, for presses of
+# 30, 45, 90 and 150 ms, how many of 20 did nothing and how many moved the pointer more
+# than once (the figures for the build COIL names).
+. "$(dirname "$0")/lib.sh"
+
+menu_snaps
+runner_snaps options "$(options_rows_script)"
+OPT="$E2E_WORK/ref-options"
+POINTERS=(92,55 214,133 212,162 193,191 220,220 190,250 240,335 240,356 240,412 240,434)
+
+# menu_row: the row the menu pointer is on now, 1 to 5; screenshots taken while a frame was
+# being copied match no row and are taken again.
+menu_row()
+{
+    local tries at
+    for tries in $(seq 20); do
+        at=$(which_screen "${MENU[@]}")
+        [ "$at" != 0 ] && { echo "$at"; return; }
+        sleep 0.05
+    done
+    fail "the menu matched none of its five pictures"
+}
+
+# option_row_now: the options row the pointer is on, 1 to 10, or 0.
+option_row_now()
+{
+    local row at
+    shot "$E2E_WORK/now.png"
+    for row in $(seq 10); do
+        at=${POINTERS[$((row - 1))]}
+        [ "$(differing "$E2E_WORK/now.png" "$OPT/o$row.png" "26x26+$((${at%,*} - 4))+$((${at#*,} - 4))")" = 0 ] &&
+            { echo "$row"; return; }
+    done
+    echo 0
+}
+
+# taps MS: 20 presses of Down of MS milliseconds, each followed by a look at the pointer;
+# prints how many moved it not at all and how many more than once.
+taps()
+{
+    local seconds before after moved lost=0 doubled=0 n
+    seconds=$(printf '0.%03d' "$1")
+    before=$(menu_row)
+    for n in $(seq 20); do
+        xdotool keydown Down sleep "$seconds" keyup Down
+        sleep 0.25
+        after=$(menu_row)
+        moved=$(((after - before + 5) % 5))
+        [ "$moved" = 0 ] && lost=$((lost + 1))
+        [ "$moved" -gt 1 ] && doubled=$((doubled + 1))
+        before=$after
+    done
+    echo "$lost $doubled"
+}
+
+start_x
+start_game "$(silent_alsa)"
+wait_for menu "${MENU[0]}"
+
+if [ -n "${PRESS_TABLE:-}" ]; then
+    echo "press  lost  moved more than once  (of 20)"
+    for ms in 30 45 90 150; do
+        read -r lost doubled <<<"$(taps "$ms")"
+        printf '%3d ms %5d %5d\n' "$ms" "$lost" "$doubled"
+    done
+    exit 0
+fi
+
+read -r lost doubled <<<"$(taps 30)"
+[ "$lost" = 0 ] && [ "$doubled" = 0 ] ||
+    fail "of 20 presses of 30 ms in the menu, $lost did nothing and $doubled moved the pointer more than once"
+
+# A second held moves the pointer once a tick, 14 times give or take one, from row 1.
+step_to 2 Down "${MENU[@]}"
+nudge Return
+sleep 0.8
+[ "$(option_row_now)" = 1 ] || fail "the options screen did not open with the pointer on its first row"
+xdotool keydown Down sleep 1 keyup Down
+sleep 0.3
+row=$(option_row_now)
+[ "$row" -ge 4 ] && [ "$row" -le 6 ] ||
+    fail "Down held for a second left the options pointer on row $row, not 13 to 15 rows on (4 to 6)"
+nudge Escape
+wait_for back-from-options "${MENU[0]}"
+
+# A game that scores nothing enters a table whose last row scores nothing.
+head -c 96 "$PLAY/hiscore.dat" >"$E2E_WORK/table" && head -c 4 /dev/zero >>"$E2E_WORK/table" &&
+    tail -c +101 "$PLAY/hiscore.dat" >>"$E2E_WORK/table" && cp "$E2E_WORK/table" "$PLAY/hiscore.dat"
+NAME_DIR="$E2E_WORK/ref-name"
+rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR" && cp "$PLAY/hiscore.dat" "$NAME_DIR/hiscore.dat"
+printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
+    (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
+PANEL=136x60+252+200
+nudge Return
+sleep 1
+for tries in $(seq 30); do
+    keys=()
+    for k in Up Right Down Left Down Left Up Right; do keys+=(keydown "$k" sleep 0.167 keyup "$k"); done
+    xdotool "${keys[@]}"
+    sleep 0.4
+    shot "$E2E_WORK/name.png"
+    [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] && break
+done
+[ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] || fail "the snake never ran into itself"
+
+# Eight keys a second, 40 ms each: a double letter and letters out of the table's order.
+typing=()
+for k in b o t t l e Return; do typing+=(keydown "$k" sleep 0.04 keyup "$k" sleep 0.085); done
+xdotool "${typing[@]}"
+sleep 0.5
+name=$(head -c 60 "$PLAY/hiscore.dat" | tail -c 6)
+[ "$name" = bottle ] || fail "typed \"bottle\" at eight keys a second; hiscore.dat holds \"$name\""
+echo "20 taps of 30 ms moved the pointer 20 rows, a held key moved it every tick, and \"bottle\" was saved as typed"
