@@ -2,6 +2,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -86,6 +87,8 @@ static std::vector<Box> kept_clear()
         for (const Field &f : FIELDS)
             for (int i = 0; i < f.count; i++)
                 keep(MENU_TABLE, f.x[i], y, picture(f.glyphs, 0), GLYPH_GAP, f.what);
+    for (int i = 0; i < 6; i++)
+        keep(MENU_NAME_PANEL, NAME_ENTRY_X[i], NAME_ENTRY_Y[i], picture(letter_glyphs, 0), GLYPH_GAP, "a typed letter");
     return boxes;
 }
 
@@ -100,4 +103,44 @@ TEST(Layout, TextsOnTheMenuPicturesKeepClearOfPointersMarksAndGlyphs)
                          t.y0 <= clear.y1 && clear.y0 <= t.y1)
                 << "menu picture " << t.picture << ": \"" << t.what << "\" at (" << t.x0 << ", " << t.y0
                 << ")-(" << t.x1 << ", " << t.y1 << ") is too close to " << clear.what;
+}
+
+// The dialog is drawn as two pictures with the choice's frame over the lower one, every tick.
+TEST(Layout, PauseDialogIsOnePanelAndItsFramesCoverNoWord)
+{
+    start_game_in_process();
+    BITMAP *upper = picture(menu_images, MENU_PAUSE_UPPER), *lower = picture(menu_images, MENU_PAUSE_LOWER);
+    ASSERT_EQ(PAUSE_UPPER_AT.y + upper->h, PAUSE_LOWER_AT.y) << "a gap or an overlap between the two panels";
+    ASSERT_EQ(PAUSE_UPPER_AT.x, PAUSE_LOWER_AT.x);
+    int pink = makecol32(255, 0, 255);
+    for (int x = 0; x < std::max(upper->w, lower->w); x++) {
+        bool above = x < upper->w && getpixel(upper, x, upper->h - 1) != pink;
+        bool below = x < lower->w && getpixel(lower, x, 0) != pink;
+        EXPECT_EQ(above, below) << "the panels do not meet at x " << PAUSE_UPPER_AT.x + x;
+    }
+
+    std::vector<Box> words;
+    for (const Box &t : painted_texts())
+        if (t.picture == MENU_PAUSE_LOWER)
+            words.push_back(t);
+    ASSERT_FALSE(words.empty()) << "coil-assets --text-boxes noted no word on the lower panel";
+    struct Frame {
+        int index;
+        ScreenPoint at;
+    };
+    for (const Frame &f : {Frame{MENU_PAUSE_QUIT, PAUSE_QUIT_AT}, Frame{MENU_PAUSE_RESUME, PAUSE_RESUME_AT}}) {
+        BITMAP *frame = picture(menu_images, f.index);
+        for (int y = 0; y < frame->h; y++)
+            for (int x = 0; x < frame->w; x++) {
+                if (getpixel(frame, x, y) == pink)
+                    continue;
+                int sx = f.at.x + x, sy = f.at.y + y, lx = sx - PAUSE_LOWER_AT.x, ly = sy - PAUSE_LOWER_AT.y;
+                // Only where the lower panel is opaque does its next drawing wipe a frame no longer chosen.
+                ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < lower->w && ly < lower->h && getpixel(lower, lx, ly) != pink)
+                    << "menu picture " << f.index << " reaches off the lower panel at (" << sx << ", " << sy << ")";
+                for (const Box &w : words)
+                    ASSERT_FALSE(w.x0 <= sx && sx <= w.x1 && w.y0 <= sy && sy <= w.y1)
+                        << "menu picture " << f.index << " covers \"" << w.what << "\" at (" << sx << ", " << sy << ")";
+            }
+    }
 }

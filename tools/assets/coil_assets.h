@@ -47,6 +47,7 @@ struct TextBox {
     std::string text;
 };
 void note_texts(std::vector<TextBox> *notes, int picture);   // null stops noting
+void note_panel_texts(BITMAP *panel, int x, int y);           // and those on this panel, drawn at (x, y)
 
 // draw_sprites.cpp, draw_board.cpp, draw_glyphs.cpp, draw_menus.cpp
 std::vector<BITMAP *> draw_game_sprites();

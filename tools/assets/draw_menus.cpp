@@ -29,6 +29,11 @@ static TextStyle small_style()
     return {1, rgb(220, 226, 246), rgb(190, 200, 230), rgb(8, 8, 20), -1};
 }
 
+static TextStyle hint_style()
+{
+    return {1, rgb(170, 190, 230), rgb(150, 170, 215), rgb(8, 8, 20), -1};
+}
+
 // The dark night-garden backdrop every full screen starts from.
 static BITMAP *backdrop(uint32_t seed)
 {
@@ -353,47 +358,109 @@ static BITMAP *draw_panel(int w, int h)
     return bmp;
 }
 
-static BITMAP *draw_pause_upper()
+// A keyboard key seen from above: a light face over a darker front edge, corners left to the picture beneath.
+static void draw_key_cap(BITMAP *bmp, int x, int y, int w, int h, const char *label, int scale, int label_dy)
 {
-    BITMAP *bmp = draw_panel(170, 72);
-    draw_text_centred(bmp, 85, 10, "PAUSED", heading_style(2));
-    draw_text_centred(bmp, 85, 40, "quit the game?", label_style());
+    int corners[4] = {getpixel(bmp, x, y), getpixel(bmp, x + w - 1, y), getpixel(bmp, x, y + h - 1),
+                      getpixel(bmp, x + w - 1, y + h - 1)};
+    rectfill(bmp, x, y, x + w - 1, y + h - 1, rgb(6, 6, 14));
+    rectfill(bmp, x + 1, y + 1, x + w - 2, y + h - 2, rgb(128, 136, 170));
+    rectfill(bmp, x + 1, y + 1, x + w - 2, y + h - 4, rgb(222, 226, 240));
+    hline(bmp, x + 2, y + 1, x + w - 3, rgb(255, 255, 255));
+    putpixel(bmp, x, y, corners[0]);
+    putpixel(bmp, x + w - 1, y, corners[1]);
+    putpixel(bmp, x, y + h - 1, corners[2]);
+    putpixel(bmp, x + w - 1, y + h - 1, corners[3]);
+    TextStyle ink = {scale, rgb(24, 26, 48), rgb(24, 26, 48), -1, -1};
+    draw_text_centred(bmp, x + w / 2, y + label_dy, label, ink);
+}
+
+// The pause dialog is one panel cut in two where the lower picture begins, so the halves
+// meet without a seam; it reaches as far below the board's middle as it starts above it.
+static const int DIALOG_W = 118;
+static const int BOARD_MIDDLE_Y = (GRID_Y[0] + GRID_Y[BOARD_ROWS - 1] + CELL_SIZE) / 2;
+static const int DIALOG_BOTTOM = 2 * BOARD_MIDDLE_Y - PAUSE_UPPER_AT.y - 1;
+
+// The two choices, quit on the left and resume on the right as Left and Right move between
+// them; the frame that marks the chosen one is drawn over its tile's rim, clear of its words.
+struct ChoiceTile {
+    int x, y, w, h;       // on the screen
+    const char *key, *word;
+};
+static const int TILE_W = 47, TILE_H = 58, TILE_GAP = 6, TILE_Y = 258;
+static constexpr ChoiceTile QUIT_TILE = {PAUSE_QUIT_AT.x, TILE_Y, TILE_W, TILE_H, "Y", "quit"};
+static constexpr ChoiceTile RESUME_TILE = {PAUSE_QUIT_AT.x + TILE_W + TILE_GAP, TILE_Y, TILE_W, TILE_H, "N", "play"};
+static_assert(QUIT_TILE.x >= PAUSE_QUIT_AT.x && QUIT_TILE.y >= PAUSE_QUIT_AT.y && RESUME_TILE.x >= PAUSE_RESUME_AT.x &&
+                  RESUME_TILE.y >= PAUSE_RESUME_AT.y,
+              "a highlight can only reach right of and below where it is drawn");
+static_assert(RESUME_TILE.x + TILE_W == PAUSE_UPPER_AT.x + DIALOG_W - (QUIT_TILE.x - PAUSE_UPPER_AT.x),
+              "the tiles leave the same margin on either side");
+
+static void draw_tile(BITMAP *bmp, const ChoiceTile &t, int dx, int dy)
+{
+    int x = t.x - dx, y = t.y - dy;
+    rectfill(bmp, x, y, x + t.w - 1, y + t.h - 1, rgb(22, 26, 50));
+    rect(bmp, x + 1, y + 1, x + t.w - 2, y + t.h - 2, rgb(70, 80, 126));
+    draw_key_cap(bmp, x + (t.w - 22) / 2, y + 7, 22, 24, t.key, 2, 4);
+    draw_text_centred(bmp, x + t.w / 2, y + 35, t.word, label_style());
+}
+
+static BITMAP *draw_pause_dialog()
+{
+    BITMAP *bmp = draw_panel(DIALOG_W, DIALOG_BOTTOM - PAUSE_UPPER_AT.y + 1);
+    note_panel_texts(bmp, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
+    int dx = PAUSE_UPPER_AT.x, dy = PAUSE_UPPER_AT.y, mid = DIALOG_W / 2;
+    draw_text_centred(bmp, mid, 8, "paused", heading_style(2));
+    // First the arrows choose, then the chosen tile's own key answers.
+    const char *pick = "pick,";
+    int caps_w = 22 + 3 + 22 + 8 + text_width(pick, 2), cx = mid - caps_w / 2, cy = 40;
+    draw_key_cap(bmp, cx, cy, 22, 19, "←", 2, 0);
+    draw_key_cap(bmp, cx + 25, cy, 22, 19, "→", 2, 0);
+    draw_text(bmp, cx + 55, cy + 3, pick, label_style());
+    draw_text_centred(bmp, mid, PAUSE_LOWER_AT.y - dy + 5, "then press", label_style());
+    draw_tile(bmp, QUIT_TILE, dx, dy);
+    draw_tile(bmp, RESUME_TILE, dx, dy);
     return bmp;
 }
 
-static BITMAP *draw_pause_lower()
+// Rows first to last of the whole dialog, as a picture of their own.
+static BITMAP *dialog_rows(BITMAP *dialog, int first, int last)
 {
-    BITMAP *bmp = draw_panel(170, 44);
-    TextStyle key = heading_style(2);
-    int yx = PAUSE_QUIT_AT.x - PAUSE_LOWER_AT.x, nx = PAUSE_RESUME_AT.x - PAUSE_LOWER_AT.x,
-        top = PAUSE_QUIT_AT.y - PAUSE_LOWER_AT.y;
-    rectfill(bmp, yx + 1, top + 1, yx + 18, top + 18, rgb(20, 24, 44));
-    rectfill(bmp, nx + 1, top + 1, nx + 18, top + 18, rgb(20, 24, 44));
-    draw_text(bmp, yx + 5, top + 3, "Y", key);
-    draw_text(bmp, nx + 5, top + 3, "N", key);
-    // Y acts only once Left has chosen quit, N only while resume is chosen: the arrows say so.
-    draw_text(bmp, 57, 3, "← y: quit", label_style());
-    draw_text(bmp, 57, 21, "→ n: resume", label_style());
+    BITMAP *bmp = new_picture(dialog->w, last - first + 1);
+    blit(dialog, bmp, 0, first, 0, 0, dialog->w, bmp->h);
     return bmp;
 }
 
-static BITMAP *draw_choice_highlight(int colour, int light)
+static BITMAP *draw_pause_upper(BITMAP *dialog)
 {
-    BITMAP *bmp = new_picture(20, 20);
-    rect(bmp, 0, 0, 19, 19, rgb(10, 6, 10));
-    rect(bmp, 1, 1, 18, 18, colour);
-    rect(bmp, 2, 2, 17, 17, colour);
-    hline(bmp, 1, 1, 18, light);
-    vline(bmp, 1, 1, 18, light);
-    rect(bmp, 3, 3, 16, 16, rgb(10, 6, 10));
+    return dialog_rows(dialog, 0, PAUSE_LOWER_AT.y - PAUSE_UPPER_AT.y - 1);
+}
+
+static BITMAP *draw_pause_lower(BITMAP *dialog)
+{
+    return dialog_rows(dialog, PAUSE_LOWER_AT.y - PAUSE_UPPER_AT.y, dialog->h - 1);
+}
+
+// A bright frame over the chosen tile's rim, drawn from the highlight's fixed corner.
+static BITMAP *draw_choice_highlight(ScreenPoint at, const ChoiceTile &t, int colour, int light)
+{
+    int x = t.x - at.x, y = t.y - at.y, x1 = x + t.w - 1, y1 = y + t.h - 1;
+    BITMAP *bmp = new_picture(x1 + 1, y1 + 1);
+    rect(bmp, x, y, x1, y1, rgb(10, 6, 10));
+    rect(bmp, x + 1, y + 1, x1 - 1, y1 - 1, colour);
+    rect(bmp, x + 2, y + 2, x1 - 2, y1 - 2, colour);
+    hline(bmp, x + 1, y + 1, x1 - 1, light);
+    vline(bmp, x + 1, y + 1, y1 - 1, light);
+    rect(bmp, x + 3, y + 3, x1 - 3, y1 - 3, rgb(10, 6, 10));
     return bmp;
 }
 
 static BITMAP *draw_name_panel()
 {
-    BITMAP *bmp = draw_panel(136, 68);
-    draw_text_centred(bmp, 68, 6, "new record!", heading_style(2));
-    draw_text_centred(bmp, 68, 24, "type your name", small_style());
+    const int w = 152, h = 92;
+    BITMAP *bmp = draw_panel(w, h);
+    note_panel_texts(bmp, NAME_PANEL_AT.x, NAME_PANEL_AT.y);
+    draw_text_centred(bmp, w / 2, 5, "top ten!", heading_style(2));
     // The field around the letters the game types into it.
     int fx0 = NAME_ENTRY_X[0] - 4 - NAME_PANEL_AT.x, fx1 = NAME_ENTRY_X[5] + 15 - NAME_PANEL_AT.x;
     int fy0 = NAME_ENTRY_Y[0] - 3 - NAME_PANEL_AT.y, fy1 = NAME_ENTRY_Y[0] + 22 - NAME_PANEL_AT.y;
@@ -402,6 +469,9 @@ static BITMAP *draw_name_panel()
     rectfill(bmp, fx0 + 1, fy0 + 1, fx1 - 1, fy1 - 1, rgb(16, 20, 38));
     for (int i = 0; i < 6; i++)
         hline(bmp, NAME_ENTRY_X[i] - NAME_PANEL_AT.x, fy1 - 3, NAME_ENTRY_X[i] - NAME_PANEL_AT.x + 10, rgb(60, 70, 110));
+    draw_key_cap(bmp, fx1 + 8, fy0 + 5, text_width("enter", 1) + 9, 14, "enter", 1, 2);
+    draw_text_centred(bmp, w / 2, fy1 + 7, "type your name, enter to save", small_style());
+    draw_text_centred(bmp, w / 2, fy1 + 19, "the snake moves on by itself", hint_style());
     return bmp;
 }
 
@@ -419,11 +489,21 @@ std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites, std
     out[MENU_CHECK_MARK] = draw_check_mark();
     note_texts(texts, MENU_TABLE);
     out[MENU_TABLE] = draw_table();
+    note_texts(texts, MENU_PAUSE_UPPER);
+    BITMAP *dialog = draw_pause_dialog();
+    if (texts)
+        for (TextBox &t : *texts)
+            if (t.picture == MENU_PAUSE_UPPER && t.y0 >= PAUSE_LOWER_AT.y)
+                t.picture = MENU_PAUSE_LOWER;
     note_texts(nullptr, -1);
-    out[MENU_PAUSE_LOWER] = draw_pause_lower();
-    out[MENU_PAUSE_QUIT] = draw_choice_highlight(rgb(240, 80, 70), rgb(255, 180, 160));
-    out[MENU_PAUSE_RESUME] = draw_choice_highlight(rgb(110, 220, 90), rgb(200, 255, 170));
-    out[MENU_PAUSE_UPPER] = draw_pause_upper();
+    out[MENU_PAUSE_UPPER] = draw_pause_upper(dialog);
+    out[MENU_PAUSE_LOWER] = draw_pause_lower(dialog);
+    destroy_bitmap(dialog);
+    out[MENU_PAUSE_QUIT] = draw_choice_highlight(PAUSE_QUIT_AT, QUIT_TILE, rgb(240, 80, 70), rgb(255, 180, 160));
+    out[MENU_PAUSE_RESUME] =
+        draw_choice_highlight(PAUSE_RESUME_AT, RESUME_TILE, rgb(110, 220, 90), rgb(200, 255, 170));
+    note_texts(texts, MENU_NAME_PANEL);
     out[MENU_NAME_PANEL] = draw_name_panel();
+    note_texts(nullptr, -1);
     return out;
 }

@@ -63,9 +63,9 @@ static int make_datafiles(const char *dir)
     return ok ? 0 : 1;
 }
 
-// One line per text on a full-screen menu picture: the picture's object index, the box
-// its ink covers (x0 y0 x1 y1, inclusive) and the text, for the test that keeps texts
-// clear of what the game draws over them.
+// One line per text on a full-screen menu picture or a panel: the picture's object index,
+// the box its ink covers on the screen (x0 y0 x1 y1, inclusive) and the text, for the test
+// that keeps texts clear of what the game draws over them.
 static int print_text_boxes()
 {
     std::vector<BITMAP *> sprites = draw_game_sprites();

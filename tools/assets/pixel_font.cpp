@@ -139,12 +139,22 @@ int text_width(const char *text, int scale)
 
 static std::vector<TextBox> *noted_texts = nullptr;
 static int noted_picture = -1;
+static BITMAP *noted_panel = nullptr;
+static int panel_x, panel_y;
 static int ink_x0, ink_y0, ink_x1, ink_y1;   // what the text being drawn has painted so far
 
 void note_texts(std::vector<TextBox> *notes, int picture)
 {
     noted_texts = notes;
     noted_picture = picture;
+    noted_panel = nullptr;
+}
+
+void note_panel_texts(BITMAP *panel, int x, int y)
+{
+    noted_panel = panel;
+    panel_x = x;
+    panel_y = y;
 }
 
 static void paint_square(BITMAP *bmp, int x, int y, int side, int colour)
@@ -190,9 +200,14 @@ void draw_text(BITMAP *bmp, int x, int y, const char *text, const TextStyle &sty
             paint_ink(bmp, x, y, text, style, d + 1, d + 1, style.shadow);
     }
     paint_ink(bmp, x, y, text, style, 0, 0, -1);
-    // Only a full-screen picture shows its texts where the game draws on it; lettering drawn
-    // on a scrap bitmap first, like the title, has no place on the screen yet.
-    if (noted_texts && ink_x0 <= ink_x1 && bmp->w == SCREEN_W_PIXELS && bmp->h == SCREEN_H_PIXELS)
+    // Only a full-screen picture, or a panel whose place is known, shows its texts where the
+    // game draws on it; lettering drawn on a scrap bitmap first, like the title, has no place yet.
+    if (!noted_texts || ink_x0 > ink_x1)
+        return;
+    if (bmp == noted_panel)
+        noted_texts->push_back(
+            {noted_picture, ink_x0 + panel_x, ink_y0 + panel_y, ink_x1 + panel_x, ink_y1 + panel_y, text});
+    else if (bmp->w == SCREEN_W_PIXELS && bmp->h == SCREEN_H_PIXELS)
         noted_texts->push_back({noted_picture, ink_x0, ink_y0, ink_x1, ink_y1, text});
 }
 
