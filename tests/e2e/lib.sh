@@ -391,8 +391,8 @@ timed_tick()
 
 # Parts of the game screen that do not depend on where the snake and the food are.
 HUD=640x30+0+0
-PAUSE_QUESTION=150x60+305+156
-PAUSE_CHOICE=150x36+305+230
+PAUSE_QUESTION=110x60+299+156
+PAUSE_CHOICE=110x90+299+230
 
 # expect_challenge: the challenge file the run wrote is the one the runner wrote.
 expect_challenge()
