@@ -96,13 +96,16 @@ printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\nt
 PANEL=136x60+252+200
 nudge Return
 sleep 1
+# Three taps a tick apart turn the snake back into its own body, whichever way it runs.
 for tries in $(seq 30); do
-    keys=()
-    for k in Up Right Down Left Down Left Up Right; do keys+=(keydown "$k" sleep 0.167 keyup "$k"); done
-    xdotool "${keys[@]}"
-    sleep 0.4
-    shot "$E2E_WORK/name.png"
-    [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] && break
+    for turn in "Up Right Down" "Up Left Down" "Down Right Up" "Down Left Up" "Left Up Right" "Right Up Left"; do
+        keys=()
+        for k in $turn; do keys+=(keydown "$k" sleep 0.03 keyup "$k" sleep 0.045); done
+        xdotool "${keys[@]}"
+        sleep 0.3
+        shot "$E2E_WORK/name.png"
+        [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] && break 2
+    done
 done
 [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] || fail "the snake never ran into itself"
 
