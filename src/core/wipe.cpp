@@ -4,33 +4,36 @@
 #include <allegro.h>
 
 #include "core/clock.h"
+#include "core/frame_loop.h"
 #include "core/host.h"
 #include "core/redraw.h"
 #include "core/screen_copy.h"
 
 static int wipe_width = 0;
 
+static int cut_once()
+{
+    wipe_width -= 100;
+    // The screen gets the picture as it was before this tick's cut.
+    copy_to_screen(0, 0, 640, 480);
+    trace_event("wipe %d", wipe_width);
+    clear_bitmap(wipe_buffer);
+    if (wipe_width > 0)
+        blit(back_buffer, wipe_buffer, 0, 0, 0, 0, wipe_width, 480);
+    clear_bitmap(back_buffer);
+    if (wipe_width > 0)
+        blit(wipe_buffer, back_buffer, 0, 0, 0, 0, wipe_width, 480);
+    forget_backdrop();
+    return 0;
+}
+
+static BetweenTicks wiped()
+{
+    return wipe_width < 1 ? TICKS_LEAVE : TICKS_WAIT;
+}
+
 void wipe_screen()
 {
     wipe_width = 640;
-    for (;;) {
-        if (tick_counter.load() > 0) {
-            wipe_width -= 100;
-            // The screen gets the picture as it was before this tick's cut.
-            copy_to_screen(0, 0, 640, 480);
-            trace_event("wipe %d", wipe_width);
-            clear_bitmap(wipe_buffer);
-            if (wipe_width > 0)
-                blit(back_buffer, wipe_buffer, 0, 0, 0, 0, wipe_width, 480);
-            clear_bitmap(back_buffer);
-            if (wipe_width > 0)
-                blit(wipe_buffer, back_buffer, 0, 0, 0, 0, wipe_width, 480);
-            forget_backdrop();
-            tick_counter.fetch_sub(1);
-        } else if (wipe_width < 1) {
-            return;
-        } else {
-            idle_wait();
-        }
-    }
+    run_frames(cut_once, wiped);
 }

@@ -5,7 +5,7 @@
 
 #include "core/assets.h"
 #include "core/clock.h"
-#include "core/host.h"
+#include "core/frame_loop.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "game/counters.h"
@@ -64,72 +64,91 @@ static void pause_click()
     start_sample(SOUND_CLICK, 150, 128, 1000, 0);
 }
 
+// 1 quit, 2 resume; it stays as the player left it from one pause to the next of a game.
+static int pause_choice = 2;
+static int dialog_frames = 0;
+
+static int dialog_frame()
+{
+    read_frame_keys();
+    draw_object(FILE_MENU, MENU_PAUSE_UPPER, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
+    draw_object(FILE_MENU, MENU_PAUSE_LOWER, PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
+    if (key_held(KEY_LEFT)) {
+        pause_click();
+        if (pause_choice > 1)
+            pause_choice--;
+    }
+    if (key_held(KEY_RIGHT)) {
+        pause_click();
+        if (pause_choice < 2)
+            pause_choice++;
+    }
+    if (pause_choice == 2)
+        draw_object(FILE_MENU, MENU_PAUSE_RESUME, PAUSE_RESUME_AT.x, PAUSE_RESUME_AT.y);
+    else if (pause_choice == 1)
+        draw_object(FILE_MENU, MENU_PAUSE_QUIT, PAUSE_QUIT_AT.x, PAUSE_QUIT_AT.y);
+    present_frame();
+    dialog_frames++;
+    return 0;
+}
+
+// Y or N counts only after a frame, so keys still held from the game cannot close and
+// reopen the dialog without the timer pacing it.
+static BetweenTicks dialog_answered()
+{
+    if (dialog_frames > 0 && ((pause_choice == 1 && end_key_held(KEY_Y)) || (pause_choice == 2 && end_key_held(KEY_N)))) {
+        play_effect(SOUND_CONFIRM, 255);
+        return TICKS_LEAVE;
+    }
+    return TICKS_WAIT;
+}
+
 // Runs the quit-or-resume dialog over the last game frame; returns 1 to resume.
-static int pause_dialog(int *pause_choice)
+static int pause_dialog()
 {
     play_effect(SOUND_CONFIRM, 255);
-    // Y or N counts only after a frame, so keys still held from the game cannot
-    // close and reopen the dialog without the timer pacing it.
-    int frames = 0;
-    for (;;) {
-        if (tick_counter.load() > 0) {
-            read_frame_keys();
-            draw_object(FILE_MENU, MENU_PAUSE_UPPER, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
-            draw_object(FILE_MENU, MENU_PAUSE_LOWER, PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
-            if (key_held(KEY_LEFT)) {
-                pause_click();
-                if (*pause_choice > 1)
-                    (*pause_choice)--;
-            }
-            if (key_held(KEY_RIGHT)) {
-                pause_click();
-                if (*pause_choice < 2)
-                    (*pause_choice)++;
-            }
-            if (*pause_choice == 2)
-                draw_object(FILE_MENU, MENU_PAUSE_RESUME, PAUSE_RESUME_AT.x, PAUSE_RESUME_AT.y);
-            else if (*pause_choice == 1)
-                draw_object(FILE_MENU, MENU_PAUSE_QUIT, PAUSE_QUIT_AT.x, PAUSE_QUIT_AT.y);
-            present_frame();
-            tick_counter.fetch_sub(1);
-            frames++;
-        } else if (frames > 0 && ((*pause_choice == 1 && end_key_held(KEY_Y)) || (*pause_choice == 2 && end_key_held(KEY_N)))) {
-            play_effect(SOUND_CONFIRM, 255);
-            return *pause_choice == 2;
-        } else {
-            idle_wait();
+    dialog_frames = 0;
+    run_frames(dialog_frame, dialog_answered);
+    return pause_choice == 2;
+}
+
+// The dialog for as long as the player pauses: a resumed game runs one tick at once and
+// then looks for a pause again, so the counter may dip below zero until the timer catches
+// up. Returns 1 when the player quit.
+static int paused_game()
+{
+    do {
+        if (!pause_dialog()) {
+            clear_counters();
+            reset_game();
+            return 1;
         }
-    }
+        focus_losses_seen = focus_losses.load();
+        run_game_tick();
+    } while (pause_requested());
+    return 0;
+}
+
+static int game_frame()
+{
+    run_game_tick();
+    return pause_requested() && paused_game();
+}
+
+static BetweenTicks game_between()
+{
+    if (!pause_requested())
+        return TICKS_WAIT;
+    if (paused_game())
+        return TICKS_LEAVE;
+    tick_counter.fetch_sub(1);
+    return TICKS_GO_ON;
 }
 
 void run_game()
 {
-    int pause_choice = 2;
+    pause_choice = 2;
     focus_losses_seen = focus_losses.load();
     set_tick_rate(settings.game_speed);
-    for (;;) {
-        int paused;
-        if (tick_counter.load() > 0) {
-            run_game_tick();
-            paused = pause_requested();
-        } else if (pause_requested()) {
-            paused = 1;
-        } else {
-            idle_wait();
-            continue;
-        }
-        // A resumed game runs one tick at once and then tests Escape again, so the
-        // counter may dip below zero until the timer catches up.
-        while (paused) {
-            if (!pause_dialog(&pause_choice)) {
-                clear_counters();
-                reset_game();
-                return;
-            }
-            focus_losses_seen = focus_losses.load();
-            run_game_tick();
-            paused = pause_requested();
-        }
-        tick_counter.fetch_sub(1);
-    }
+    run_frames(game_frame, game_between);
 }

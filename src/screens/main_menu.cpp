@@ -5,7 +5,7 @@
 
 #include "core/assets.h"
 #include "core/clock.h"
-#include "core/host.h"
+#include "core/frame_loop.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "core/wipe.h"
@@ -22,7 +22,7 @@ static int menu_cursor = 1;
 static void (*const ROW_SCREENS[])() = {run_game, options_screen, high_score_screen, info_screen};
 static_assert(count_of(ROW_SCREENS) == MAIN_MENU_ROWS - 1, "a screen for every row but the exit row");
 
-static void run_menu_tick()
+static int run_menu_tick()
 {
     read_frame_keys();
     draw_object(FILE_MENU, MENU_MAIN, 0, 0);
@@ -36,22 +36,19 @@ static void run_menu_tick()
     }
     draw_object(FILE_MENU, MENU_POINTER, MENU_POINTER_X, MENU_POINTER_Y[menu_cursor - 1]);
     present_frame();
+    return 0;
+}
+
+static BetweenTicks row_chosen()
+{
+    return end_key_held(KEY_ENTER) || end_key_held(KEY_ENTER_PAD) ? TICKS_LEAVE : TICKS_WAIT;
 }
 
 void main_menu()
 {
     for (;;) {
         set_tick_rate(settings.menu_speed);
-        for (;;) {
-            if (tick_counter.load() > 0) {
-                run_menu_tick();
-                tick_counter.fetch_sub(1);
-            } else if (end_key_held(KEY_ENTER) || end_key_held(KEY_ENTER_PAD)) {
-                break;
-            } else {
-                idle_wait();
-            }
-        }
+        run_frames(run_menu_tick, row_chosen);
         play_effect(SOUND_CONFIRM, 255);
         wipe_screen();
         if (menu_cursor == MAIN_MENU_ROWS)

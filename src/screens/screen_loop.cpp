@@ -5,22 +5,29 @@
 
 #include "core/assets.h"
 #include "core/clock.h"
-#include "core/host.h"
+#include "core/frame_loop.h"
 #include "core/keys.h"
+
+static void (*screen_tick)();
+
+static int screen_frame()
+{
+    read_frame_keys();
+    screen_tick();
+    present_frame();
+    return 0;
+}
+
+static BetweenTicks escape_pressed()
+{
+    if (!end_key_held(KEY_ESC))
+        return TICKS_WAIT;
+    play_effect(SOUND_CONFIRM, 255);
+    return TICKS_LEAVE;
+}
 
 void run_until_escape(void (*run_tick)())
 {
-    for (;;) {
-        if (tick_counter.load() > 0) {
-            read_frame_keys();
-            run_tick();
-            present_frame();
-            tick_counter.fetch_sub(1);
-        } else if (end_key_held(KEY_ESC)) {
-            play_effect(SOUND_CONFIRM, 255);
-            return;
-        } else {
-            idle_wait();
-        }
-    }
+    screen_tick = run_tick;
+    run_frames(screen_frame, escape_pressed);
 }

@@ -1,0 +1,22 @@
+// frame_loop.cpp: the one loop every screen runs: a frame per pending tick, and a look between ticks
+#include "core/frame_loop.h"
+
+#include "core/clock.h"
+#include "core/host.h"
+
+void run_frames(int (*frame)(), BetweenTicks (*between)())
+{
+    for (;;) {
+        if (tick_counter.load() > 0) {
+            if (frame())
+                return;
+            tick_counter.fetch_sub(1);
+            continue;
+        }
+        BetweenTicks next = between();
+        if (next == TICKS_LEAVE)
+            return;
+        if (next == TICKS_WAIT)
+            idle_wait();
+    }
+}
