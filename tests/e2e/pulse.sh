@@ -37,6 +37,9 @@ pcm.!default { type pulse server "unix:$PULSE_SOCKET" }
 ctl.!default { type pulse server "unix:$PULSE_SOCKET" }
 EOF
     PULSE_ALSA_CONFIG="$dir/asound.conf"
+    # Games started from here find the server as on a desktop, where ALSA's default device
+    # plays into it too.
+    export PULSE_SERVER="unix:$PULSE_SOCKET"
 }
 
 # start_recording FILE: records the null sink as 16-bit stereo at 44100 Hz. The recorder
