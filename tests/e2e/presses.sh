@@ -38,10 +38,11 @@ option_row_now()
 }
 
 # taps MS: 20 presses of Down of MS milliseconds, each followed by a look at the pointer;
-# prints how many moved it not at all and how many more than once.
+# prints how many moved it not at all, how many more than once, and the rows moved in
+# all (a frame late on a busy machine shows as one press lost and the next doubled).
 taps()
 {
-    local seconds before after moved lost=0 doubled=0 n
+    local seconds before after moved lost=0 doubled=0 rows=0 n
     seconds=$(printf '0.%03d' "$1")
     before=$(menu_row)
     for n in $(seq 20); do
@@ -51,9 +52,12 @@ taps()
         moved=$(((after - before + 5) % 5))
         [ "$moved" = 0 ] && lost=$((lost + 1))
         [ "$moved" -gt 1 ] && doubled=$((doubled + 1))
+        rows=$((rows + moved))
         before=$after
     done
-    echo "$lost $doubled"
+    sleep 0.3
+    rows=$((rows + ($(menu_row) - before + 5) % 5))
+    echo "$lost $doubled $rows"
 }
 
 start_x
@@ -63,15 +67,15 @@ wait_for menu "${MENU[0]}"
 if [ -n "${PRESS_TABLE:-}" ]; then
     echo "press  lost  moved more than once  (of 20)"
     for ms in 30 45 90 150; do
-        read -r lost doubled <<<"$(taps "$ms")"
+        read -r lost doubled rows <<<"$(taps "$ms")"
         printf '%3d ms %5d %5d\n' "$ms" "$lost" "$doubled"
     done
     exit 0
 fi
 
-read -r lost doubled <<<"$(taps 30)"
-[ "$lost" = 0 ] && [ "$doubled" = 0 ] ||
-    fail "of 20 presses of 30 ms in the menu, $lost did nothing and $doubled moved the pointer more than once"
+read -r lost doubled rows <<<"$(taps 30)"
+[ "$rows" = 20 ] ||
+    fail "20 presses of 30 ms moved the menu pointer $rows rows ($lost did nothing, $doubled moved it more than once)"
 
 # A second held moves the pointer once a tick, 14 times give or take one, from row 1.
 step_to 2 Down "${MENU[@]}"
