@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -116,6 +118,32 @@ static int window_fit()
     int by_w = room_w / FRAME_W, by_h = room_h / FRAME_H;
     int fit = by_w < by_h ? by_w : by_h;
     return fit > 1 ? fit : 1;
+}
+
+// Desktops read the window's name in UTF-8 from _NET_WM_NAME, and find the process
+// behind a window that stops answering from _NET_WM_PID on the machine WM_CLIENT_MACHINE names.
+static void set_names()
+{
+    // The library keeps the names for the window it shows but sets them on its inner
+    // window only, so the shown one gets them here as well.
+    xwin_set_window_name("coil", "Coil");
+    XClassHint names = {const_cast<char *>("coil"), const_cast<char *>("Coil")};
+    XSetClassHint(desk.x, _xwin.wm_window, &names);
+    static const char NAME[] = "Coil";
+    XChangeProperty(desk.x, _xwin.wm_window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(NAME), (int)sizeof NAME - 1);
+    long pid = (long)getpid();
+    XChangeProperty(desk.x, _xwin.wm_window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&pid), 1);
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
+        char *list[] = {host};
+        XTextProperty machine;
+        if (XStringListToTextProperty(list, 1, &machine)) {
+            XSetWMClientMachine(desk.x, _xwin.wm_window, &machine);
+            XFree(machine.value);
+        }
+    }
 }
 
 static void set_icon()
@@ -275,11 +303,7 @@ const char *open_desktop(const Options &options, int *status)
         return "cannot start: no display could be reached";
     desk.root = DefaultRootWindow(desk.x);
     measure_desktop();
-    // The library keeps the names for the window it shows but sets them on its inner
-    // window only, so the shown one gets them here as well.
-    xwin_set_window_name("coil", "Coil");
-    XClassHint names = {const_cast<char *>("coil"), const_cast<char *>("Coil")};
-    XSetClassHint(desk.x, _xwin.wm_window, &names);
+    set_names();
     set_icon();
     // No scale fits a screen smaller than the frame: a window at scale 1, as it always was.
     int fullscreen = !options.window && fullscreen_fit() >= 1;

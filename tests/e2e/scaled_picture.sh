@@ -3,7 +3,8 @@
 # whole number that fits, centred, with black around it; in a window, the largest scale
 # whose window fits with its frame; on one of two monitors, centred on that monitor.
 # Every screenshot must equal the headless runner's first frame scaled the same way, pixel
-# for pixel, and the window must carry Coil's name, class and icon, whatever the mode.
+# for pixel, and the window must carry Coil's names, class, process id and icon, whatever
+# the mode.
 . "$(dirname "$0")/lib.sh"
 : "${E2E_CLOSE:?}"
 need_tools openbox xprop xwininfo identify xrandr
@@ -74,6 +75,11 @@ while read -r size options mode scale; do
     class=$(xprop -id "$window" WM_CLASS | sed 's/.*= //')
     [ "$class" = '"coil", "Coil"' ] || fail "$name: the window's class is $class, not \"coil\", \"Coil\""
     if [ -z "${icon_seen:-}" ]; then
+        names=$(xprop -id "$window" _NET_WM_NAME _NET_WM_PID WM_CLIENT_MACHINE)
+        [ "$names" = "_NET_WM_NAME(UTF8_STRING) = \"Coil\"
+_NET_WM_PID(CARDINAL) = $game_pid
+WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" ] ||
+            fail "the window's UTF-8 name, process and machine are not Coil's, $game_pid and $(uname -n): $names"
         window_icon "$window" 64 "$E2E_WORK/icon.png" || fail "the window has no 64x64 icon"
         [ "$(differing "$E2E_WORK/icon.png" "$ICON")" = 0 ] || fail "the window's icon is not Coil's (icon.png)"
         icon_seen=1
