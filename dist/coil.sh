@@ -31,7 +31,7 @@ rest=("$@")
 scale='^0*[1-9][0-9]*$'
 while [ ${#rest[@]} -gt 0 ]; do
   case "${rest[0]}" in
-    --window | --fullscreen) rest=("${rest[@]:1}") ;;
+    --window | --fullscreen | --fill | --sharp) rest=("${rest[@]:1}") ;;
     --scale=*)
       [[ ${rest[0]#--scale=} =~ $scale ]] || { play=0; break; }
       rest=("${rest[@]:1}") ;;

@@ -46,6 +46,7 @@ static struct {
     int desktop_w, desktop_h;
     int work_x, work_y, work_w, work_h;
     int asked_scale;   // --scale, or 0
+    PictureFit fit;    // how the picture fits when no scale is asked for
     int fullscreen;    // the mode now shown
     int focused;       // the window had the focus when last asked
     long long settle_until;
@@ -107,17 +108,34 @@ static void measure_desktop()
 
 static int fullscreen_fit()
 {
-    int by_w = desk.desktop_w / FRAME_W, by_h = desk.desktop_h / FRAME_H;
-    return by_w < by_h ? by_w : by_h;
+    return whole_scale_fit(desk.desktop_w, desk.desktop_h);
+}
+
+// The room a window's picture has: the work area less the window manager's frame.
+static void window_room(int *w, int *h)
+{
+    *w = desk.work_w - (desk.has_wm ? FRAME_ALLOWANCE_W : 0);
+    *h = desk.work_h - (desk.has_wm ? FRAME_ALLOWANCE_H : 0);
 }
 
 static int window_fit()
 {
-    int room_w = desk.work_w - (desk.has_wm ? FRAME_ALLOWANCE_W : 0);
-    int room_h = desk.work_h - (desk.has_wm ? FRAME_ALLOWANCE_H : 0);
-    int by_w = room_w / FRAME_W, by_h = room_h / FRAME_H;
-    int fit = by_w < by_h ? by_w : by_h;
+    int w, h;
+    window_room(&w, &h);
+    int fit = whole_scale_fit(w, h);
     return fit > 1 ? fit : 1;
+}
+
+// The picture in full screen or in a window: the scale asked for, or the largest whole one
+// that fits when that is smaller; without a scale, as the fit asked for says.
+static PictureSize picture_for(int fullscreen)
+{
+    int w = desk.desktop_w, h = desk.desktop_h;
+    if (!fullscreen)
+        window_room(&w, &h);
+    int fit = fullscreen ? fullscreen_fit() : window_fit();
+    int scale = desk.asked_scale && desk.asked_scale < fit ? desk.asked_scale : desk.asked_scale ? fit : 0;
+    return picture_size(w, h, desk.fit, scale);
 }
 
 // Desktops read the window's name in UTF-8 from _NET_WM_NAME, and find the process
@@ -187,9 +205,9 @@ static void ask_state(int fullscreen)
 }
 
 // A window with a screen of its own size, when the larger screen cannot be had.
-static int try_window(int scale)
+static int try_window(PictureSize picture)
 {
-    int w = FRAME_W * scale, h = FRAME_H * scale;
+    int w = picture.w, h = picture.h;
     set_initial_state(0);
     if (set_gfx_mode(GFX_XWINDOWS, w, h, 0, 0) != 0)
         return 0;
@@ -199,17 +217,17 @@ static int try_window(int scale)
     XResizeWindow(desk.x, _xwin.wm_window, w, h);
     XFlush(desk.x);
     desk.fullscreen = 0;
-    frame_placement = {scale, 0, 0};
+    frame_placement = {w, h, 0, 0};
     forget_backdrop();
     desk.settle_until = monotonic_ns() + SETTLE_NS;
     return 1;
 }
 
-// The drawing window, the frame's size at its scale, shows the screen's corner where the
-// frame is drawn; it sits in the middle of the shown window, w x h, or at its corner.
+// The drawing window, the picture's size, shows the screen's corner where the picture is
+// drawn; it sits in the middle of the shown window, w x h, or at its corner.
 static void place_frame(int w, int h)
 {
-    int frame_w = FRAME_W * frame_placement.scale, frame_h = FRAME_H * frame_placement.scale;
+    int frame_w = frame_placement.w, frame_h = frame_placement.h;
     XMoveResizeWindow(desk.x, _xwin.window, w > frame_w ? (w - frame_w) / 2 : 0, h > frame_h ? (h - frame_h) / 2 : 0,
                       frame_w, frame_h);
     XFlush(desk.x);
@@ -231,11 +249,11 @@ static void follow_shown_size()
 // screen and map the window through the window manager again. The window around the
 // library's drawing window is resized instead, and in full screen its black background
 // surrounds the frame.
-static void reshape(int fullscreen, int scale)
+static void reshape(int fullscreen, PictureSize picture)
 {
     Window shown = _xwin.wm_window;
-    int w = fullscreen ? desk.desktop_w : FRAME_W * scale;
-    int h = fullscreen ? desk.desktop_h : FRAME_H * scale;
+    int w = fullscreen ? desk.desktop_w : picture.w;
+    int h = fullscreen ? desk.desktop_h : picture.h;
     // A window keeps its size; in full screen nothing is asked, as a size asked for there
     // would become the window's size when it leaves full screen.
     XSizeHints *hints = XAllocSizeHints();
@@ -259,39 +277,34 @@ static void reshape(int fullscreen, int scale)
     else if (!fullscreen)
         XMoveResizeWindow(desk.x, shown, desk.work_x + (desk.work_w - w) / 2, desk.work_y + (desk.work_h - h) / 2, w, h);
     desk.placed = desk.placed || !fullscreen;
-    frame_placement = {scale, 0, 0};
+    frame_placement = {picture.w, picture.h, 0, 0};
     place_frame(w, h);
     desk.fullscreen = fullscreen;
     forget_backdrop();
     desk.settle_until = desk.shape_until = monotonic_ns() + SETTLE_NS;
 }
 
-// A screen that holds the frame at the full screen's scale serves full screen and a window
-// alike, so switching never sets a mode again. It is no larger than that: every pixel of
-// it is cleared and sent to the X server when the mode is set.
-static int try_switchable_screen(int fullscreen, int scale)
+// A screen that holds the full screen's picture serves full screen and a window alike,
+// whose picture is never larger, so switching never sets a mode again. It is no larger than
+// that: every pixel of it is cleared and sent to the X server when the mode is set.
+static int try_switchable_screen(int fullscreen, PictureSize picture)
 {
-    int fit = fullscreen_fit();
-    if (fit < 1)
+    if (fullscreen_fit() < 1)
         return 0;
+    PictureSize full = picture_for(1);
     set_initial_state(fullscreen);
-    if (set_gfx_mode(GFX_XWINDOWS, FRAME_W * fit, FRAME_H * fit, 0, 0) != 0)
+    if (set_gfx_mode(GFX_XWINDOWS, full.w, full.h, 0, 0) != 0)
         return 0;
     desk.placed = !fullscreen && desk.has_wm;
-    reshape(fullscreen, scale);
+    reshape(fullscreen, picture);
     return 1;
 }
 
-// Full screen at the scale, else a window at it, else a window at scale 1.
-static int set_mode(int fullscreen, int scale)
+// Full screen with the picture, else a window with it, else a window with the bare frame.
+static int set_mode(int fullscreen, PictureSize picture)
 {
-    return try_switchable_screen(fullscreen, scale) || try_window(scale) || (scale > 1 && try_window(1));
-}
-
-static int scale_for(int fullscreen)
-{
-    int fit = fullscreen ? fullscreen_fit() : window_fit();
-    return desk.asked_scale && desk.asked_scale < fit ? desk.asked_scale : fit;
+    return try_switchable_screen(fullscreen, picture) || try_window(picture) ||
+           ((picture.w != FRAME_W || picture.h != FRAME_H) && try_window({FRAME_W, FRAME_H}));
 }
 
 const char *open_desktop(const Options &options, int *status)
@@ -315,7 +328,8 @@ const char *open_desktop(const Options &options, int *status)
         return why;
     }
     desk.asked_scale = options.scale;
-    if (!set_mode(fullscreen, options.scale ? options.scale : fit)) {
+    desk.fit = options.fit;
+    if (!set_mode(fullscreen, picture_for(fullscreen))) {
         snprintf(why, sizeof why, "cannot set a 640x480 display at 32 bits per pixel%s%s", *allegro_error ? ": " : "",
                  allegro_error);
         return why;
@@ -399,10 +413,10 @@ static void switch_mode()
     int fullscreen = !desk.fullscreen;
     if (fullscreen && fullscreen_fit() < 1)
         return;
-    int scale = scale_for(fullscreen);
-    if (SCREEN_W >= FRAME_W * scale && SCREEN_H >= FRAME_H * scale) {
-        reshape(fullscreen, scale);
-    } else if (!set_mode(fullscreen, scale)) {
+    PictureSize picture = picture_for(fullscreen);
+    if (SCREEN_W >= picture.w && SCREEN_H >= picture.h) {
+        reshape(fullscreen, picture);
+    } else if (!set_mode(fullscreen, picture)) {
         fprintf(stderr, "coil: cannot set a 640x480 display at 32 bits per pixel%s%s\n", *allegro_error ? ": " : "",
                 allegro_error);
         exit(1);

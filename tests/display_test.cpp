@@ -1,9 +1,10 @@
-// display_test.cpp: the command line, the scaled copy to the screen, the keys the display
-// takes, and the pause that a lost focus opens
+// display_test.cpp: the command line, the picture's size and its scaled copy to the screen,
+// the keys the display takes, and the pause that a lost focus opens
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,30 +26,37 @@ TEST(CommandLine, ReadsEveryOptionAndNamesWhatIsWrong)
         std::vector<const char *> args;
         OptionsAction action;
         int window, scale;
+        PictureFit fit;
         const char *wrong;  // the one line for OPTIONS_WRONG
     };
+    const PictureFit AUTO = FIT_AUTO, FILL = FIT_FILL, SHARP = FIT_SHARP;
     const Case CASES[] = {
-        {{}, OPTIONS_PLAY, 0, 0, ""},
-        {{"--window"}, OPTIONS_PLAY, 1, 0, ""},
-        {{"--window", "--fullscreen"}, OPTIONS_PLAY, 0, 0, ""},
-        {{"--fullscreen", "--window", "--scale", "3"}, OPTIONS_PLAY, 1, 3, ""},
-        {{"--scale=2", "--scale", "1"}, OPTIONS_PLAY, 0, 1, ""},
-        {{"--window", "--help"}, OPTIONS_HELP, 1, 0, ""},
-        {{"--version"}, OPTIONS_VERSION, 0, 0, ""},
-        {{"--scale", "0"}, OPTIONS_WRONG, 0, 0,
+        {{}, OPTIONS_PLAY, 0, 0, AUTO, ""},
+        {{"--window"}, OPTIONS_PLAY, 1, 0, AUTO, ""},
+        {{"--window", "--fullscreen"}, OPTIONS_PLAY, 0, 0, AUTO, ""},
+        {{"--fullscreen", "--window", "--scale", "3"}, OPTIONS_PLAY, 1, 3, AUTO, ""},
+        {{"--scale=2", "--scale", "1"}, OPTIONS_PLAY, 0, 1, AUTO, ""},
+        {{"--fill"}, OPTIONS_PLAY, 0, 0, FILL, ""},
+        {{"--window", "--sharp"}, OPTIONS_PLAY, 1, 0, SHARP, ""},
+        {{"--scale", "2", "--fill"}, OPTIONS_PLAY, 0, 0, FILL, ""},    // the later wins
+        {{"--fill", "--sharp"}, OPTIONS_PLAY, 0, 0, SHARP, ""},
+        {{"--sharp", "--scale", "2"}, OPTIONS_PLAY, 0, 2, SHARP, ""},  // a scale overrides the fit
+        {{"--window", "--help"}, OPTIONS_HELP, 1, 0, AUTO, ""},
+        {{"--version"}, OPTIONS_VERSION, 0, 0, AUTO, ""},
+        {{"--scale", "0"}, OPTIONS_WRONG, 0, 0, AUTO,
          "--scale 0: the scale is a whole number from 1 up to what fits the screen"},
-        {{"--scale", "x"}, OPTIONS_WRONG, 0, 0,
+        {{"--scale", "x"}, OPTIONS_WRONG, 0, 0, AUTO,
          "--scale x: the scale is a whole number from 1 up to what fits the screen"},
-        {{"--scale", "2.5"}, OPTIONS_WRONG, 0, 0,
+        {{"--scale", "2.5"}, OPTIONS_WRONG, 0, 0, AUTO,
          "--scale 2.5: the scale is a whole number from 1 up to what fits the screen"},
-        {{"--scale", "-2"}, OPTIONS_WRONG, 0, 0,
+        {{"--scale", "-2"}, OPTIONS_WRONG, 0, 0, AUTO,
          "--scale -2: the scale is a whole number from 1 up to what fits the screen"},
-        {{"--scale", "99999999999999999999"}, OPTIONS_WRONG, 0, 0,
+        {{"--scale", "99999999999999999999"}, OPTIONS_WRONG, 0, 0, AUTO,
          "--scale 99999999999999999999: the scale is a whole number from 1 up to what fits the screen"},
-        {{"--scale="}, OPTIONS_WRONG, 0, 0, "--scale : the scale is a whole number from 1 up to what fits the screen"},
-        {{"--scale"}, OPTIONS_WRONG, 0, 0, "--scale needs a value: a whole number from 1 up to what fits the screen"},
-        {{"--windowed"}, OPTIONS_WRONG, 0, 0, "unknown option --windowed"},
-        {{"--help", "-x"}, OPTIONS_WRONG, 0, 0, "unknown option -x"},
+        {{"--scale="}, OPTIONS_WRONG, 0, 0, AUTO, "--scale : the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale"}, OPTIONS_WRONG, 0, 0, AUTO, "--scale needs a value: a whole number from 1 up to what fits the screen"},
+        {{"--windowed"}, OPTIONS_WRONG, 0, 0, AUTO, "unknown option --windowed"},
+        {{"--help", "-x"}, OPTIONS_WRONG, 0, 0, AUTO, "unknown option -x"},
     };
     for (const Case &c : CASES) {
         std::vector<const char *> argv = {"coil"};
@@ -63,9 +71,57 @@ TEST(CommandLine, ReadsEveryOptionAndNamesWhatIsWrong)
         } else {
             EXPECT_EQ(options.window, c.window) << shown;
             EXPECT_EQ(options.scale, c.scale) << shown;
+            EXPECT_EQ(options.fit, c.fit) << shown;
         }
     }
-    EXPECT_NE(strstr(USAGE, "--window"), nullptr);
+    for (const char *option : {"--window", "--fill", "--sharp"})
+        EXPECT_NE(strstr(USAGE, option), nullptr) << option;
+}
+
+TEST(PictureSize, WholeScalesUnlessAFifthOfTheHeightIsLeftThenFilled)
+{
+    struct Case {
+        int room_w, room_h;
+        PictureFit fit;
+        int scale;
+        int w, h;
+    };
+    const Case CASES[] = {
+        // Laptops, handhelds and small monitors: scale 1 would leave more than a fifth.
+        {1366, 768, FIT_AUTO, 0, 1024, 768},
+        {1280, 800, FIT_AUTO, 0, 1067, 800},   // 1066.67 rounded
+        {1600, 900, FIT_AUTO, 0, 1200, 900},
+        {1024, 768, FIT_AUTO, 0, 1024, 768},
+        {1280, 720, FIT_AUTO, 0, 960, 720},
+        {1350, 720, FIT_AUTO, 0, 960, 720},    // a window's room on 1366 x 768 with a frame
+        {1264, 752, FIT_AUTO, 0, 1003, 752},   // and on 1280 x 800
+        // A fifth left over exactly, or less: the whole-number scale.
+        {800, 600, FIT_AUTO, 0, 640, 480},
+        {640, 480, FIT_AUTO, 0, 640, 480},
+        {1920, 1080, FIT_AUTO, 0, 1280, 960},
+        {1920, 1200, FIT_AUTO, 0, 1280, 960},
+        {2560, 1440, FIT_AUTO, 0, 1920, 1440},
+        {3840, 2160, FIT_AUTO, 0, 2560, 1920},
+        // Narrower than 4:3: the width is filled.
+        {800, 1280, FIT_AUTO, 0, 800, 600},
+        {1000, 1000, FIT_AUTO, 0, 1000, 750},
+        // Asked for.
+        {1920, 1080, FIT_FILL, 0, 1440, 1080},
+        {3840, 2160, FIT_FILL, 0, 2880, 2160},
+        {1280, 960, FIT_FILL, 0, 1280, 960},
+        {1366, 768, FIT_SHARP, 0, 640, 480},
+        {3840, 2160, FIT_SHARP, 0, 2560, 1920},
+        {1366, 768, FIT_AUTO, 1, 640, 480},
+        {1920, 1080, FIT_FILL, 1, 640, 480},
+        // Smaller than the frame: the frame as it is.
+        {600, 400, FIT_AUTO, 0, 640, 480},
+        {600, 400, FIT_FILL, 0, 640, 480},
+    };
+    for (const Case &c : CASES) {
+        PictureSize p = picture_size(c.room_w, c.room_h, c.fit, c.scale);
+        EXPECT_EQ(p.w, c.w) << c.room_w << "x" << c.room_h << " fit " << c.fit << " scale " << c.scale;
+        EXPECT_EQ(p.h, c.h) << c.room_w << "x" << c.room_h << " fit " << c.fit << " scale " << c.scale;
+    }
 }
 
 class ScreenCopy : public ::testing::Test {
@@ -79,28 +135,29 @@ protected:
     }
     void TearDown() override
     {
-        frame_placement = {1, 0, 0};
+        frame_placement = {640, 480, 0, 0};
         destroy_bitmap(screen);
         screen = create_bitmap(640, 480);
         release_screen_copy();
     }
-    // A screen of its own size around a frame placed at `at`, filled with `fill`.
+    // A screen of its own size around a picture placed at `at`, filled with `fill`.
     void use_screen(FramePlacement at, int fill)
     {
         destroy_bitmap(screen);
-        screen = create_bitmap(640 * at.scale + 2 * at.x, 480 * at.scale + 2 * at.y);
+        screen = create_bitmap(at.w + 2 * at.x, at.h + 2 * at.y);
         clear_to_color(screen, fill);
         frame_placement = at;
         forget_backdrop();
     }
-    // Screen pixels that differ from back_buffer scaled into (x, y, w, h) and from `fill` elsewhere.
+    // Screen pixels that differ from back_buffer scaled by a whole number into (x, y, w, h)
+    // and from `fill` elsewhere.
     int wrong_pixels(int x, int y, int w, int h, int fill)
     {
         const FramePlacement &at = frame_placement;
         int wrong = 0;
         for (int sy = 0; sy < screen->h; sy++)
             for (int sx = 0; sx < screen->w; sx++) {
-                int fx = (sx - at.x) / at.scale, fy = (sy - at.y) / at.scale;
+                int fx = (sx - at.x) * 640 / at.w, fy = (sy - at.y) * 480 / at.h;
                 bool inside = sx >= at.x && sy >= at.y && fx >= x && fx < x + w && fy >= y && fy < y + h;
                 wrong += getpixel(screen, sx, sy) != (inside ? getpixel(back_buffer, fx, fy) : fill);
             }
@@ -110,7 +167,8 @@ protected:
 
 TEST_F(ScreenCopy, AreasLandAsWholeBlocksAtTheirPlaceAndNothingElseChanges)
 {
-    const FramePlacement PLACES[] = {{1, 0, 0}, {1, 192, 144}, {2, 0, 0}, {2, 320, 60}, {3, 5, 7}, {4, 0, 0}};
+    const FramePlacement PLACES[] = {{640, 480, 0, 0},   {640, 480, 192, 144}, {1280, 960, 0, 0},
+                                     {1280, 960, 320, 60}, {1920, 1440, 5, 7},  {2560, 1920, 0, 0}};
     const int fill = makecol(255, 0, 255);
     for (const FramePlacement &at : PLACES) {
         use_screen(at, fill);
@@ -121,18 +179,18 @@ TEST_F(ScreenCopy, AreasLandAsWholeBlocksAtTheirPlaceAndNothingElseChanges)
         const FramePlacement &p = frame_placement;
         for (int sy = 0; sy < screen->h; sy++)
             for (int sx = 0; sx < screen->w; sx++) {
-                int fx = (sx - p.x) / p.scale, fy = (sy - p.y) / p.scale;
+                int fx = (sx - p.x) * 640 / p.w, fy = (sy - p.y) * 480 / p.h;
                 bool in_frame = sx >= p.x && sy >= p.y && fx < 640 && fy < 480;
                 bool inside = in_frame && ((fx >= 37 && fx < 138 && fy >= 23 && fy < 68) || (fx >= 600 && fy >= 470));
                 wrong += getpixel(screen, sx, sy) != (inside ? getpixel(back_buffer, fx, fy) : fill);
             }
-        EXPECT_EQ(wrong, 0) << "scale " << at.scale << " at " << at.x << "," << at.y;
+        EXPECT_EQ(wrong, 0) << at.w << "x" << at.h << " at " << at.x << "," << at.y;
     }
 }
 
 TEST_F(ScreenCopy, FramesThatChangeInPartsStillShowTheWholeScaledPicture)
 {
-    use_screen({2, 10, 6}, 0);
+    use_screen({1280, 960, 10, 6}, 0);
     draw_object(FILE_MENU, MENU_MAIN, 0, 0);
     copy_frame_to_screen();
     EXPECT_EQ(wrong_pixels(0, 0, 640, 480, 0), 0);
@@ -141,6 +199,87 @@ TEST_F(ScreenCopy, FramesThatChangeInPartsStillShowTheWholeScaledPicture)
         draw_object(FILE_MENU, MENU_POINTER, 204, 303 + 24 * row);
         copy_frame_to_screen();
         EXPECT_EQ(wrong_pixels(0, 0, 640, 480, 0), 0) << "pointer on row " << row + 1;
+    }
+}
+
+// How much of picture pixel d, of `size`, covers frame pixel i, of `frame`.
+static double coverage(int d, int size, int i, int frame)
+{
+    double start = (double)d * frame / size, end = (double)(d + 1) * frame / size;
+    double left = start > i ? start : i, right = end < i + 1 ? end : i + 1;
+    return right > left ? (right - left) * size / frame : 0.0;
+}
+
+TEST_F(ScreenCopy, FilledPicturesShowEachPixelByItsCoverageWithinOneLevelAndInnerPixelsExactly)
+{
+    const FramePlacement PLACES[] = {{1024, 768, 171, 0}, {1067, 800, 106, 0}, {1200, 900, 0, 0},
+                                     {1003, 752, 2, 3},   {1440, 1080, 0, 0}};
+    const int fill = makecol(255, 0, 255);
+    for (const FramePlacement &at : PLACES) {
+        use_screen(at, fill);
+        copy_to_screen(0, 0, 640, 480);
+        int off = 0, worst = 0, inner_wrong = 0, outside_wrong = 0;
+        for (int sy = 0; sy < screen->h; sy++)
+            for (int sx = 0; sx < screen->w; sx++) {
+                int x = sx - at.x, y = sy - at.y, shown = getpixel(screen, sx, sy);
+                if (x < 0 || y < 0 || x >= at.w || y >= at.h) {
+                    outside_wrong += shown != fill;
+                    continue;
+                }
+                int fx = x * 640 / at.w, fy = y * 480 / at.h;
+                double sum[3] = {0, 0, 0};
+                for (int i = fy; i <= fy + 1 && i < 480; i++)
+                    for (int j = fx; j <= fx + 1 && j < 640; j++) {
+                        double weight = coverage(y, at.h, i, 480) * coverage(x, at.w, j, 640);
+                        int p = getpixel(back_buffer, j, i);
+                        sum[0] += weight * getr(p), sum[1] += weight * getg(p), sum[2] += weight * getb(p);
+                    }
+                int got[3] = {getr(shown), getg(shown), getb(shown)};
+                bool bad = false;
+                for (int c = 0; c < 3; c++) {
+                    int miss = abs(got[c] - (int)lround(sum[c]));
+                    worst = miss > worst ? miss : worst;
+                    bad = bad || miss > 1;
+                }
+                off += bad;
+                bool inner = coverage(x, at.w, fx, 640) == 1.0 && coverage(y, at.h, fy, 480) == 1.0;
+                inner_wrong += inner && shown != getpixel(back_buffer, fx, fy);
+            }
+        EXPECT_EQ(off, 0) << at.w << "x" << at.h << ": pixels more than one level off; the worst by " << worst;
+        EXPECT_EQ(inner_wrong, 0) << at.w << "x" << at.h << ": pixels inside one frame pixel that are not it";
+        EXPECT_EQ(outside_wrong, 0) << at.w << "x" << at.h << ": pixels changed around the picture";
+    }
+}
+
+TEST_F(ScreenCopy, FilledFramesThatChangeInPartsShowWhatAWholeCopyShows)
+{
+    const FramePlacement PLACES[] = {{1024, 768, 171, 0}, {1067, 800, 106, 0}};
+    for (const FramePlacement &at : PLACES) {
+        use_screen(at, 0);
+        copy_frame_to_screen();
+        // Areas of every parity and size, up to the frame's edges; several in one frame.
+        srand(7);
+        for (int frame = 0; frame < 20; frame++) {
+            for (int area = 0; area < 1 + frame % 3; area++) {
+                int x = rand() % 640, y = rand() % 480, w = 1 + rand() % (640 - x), h = 1 + rand() % (480 - y);
+                if (frame % 5 == 0)
+                    w = 1 + rand() % 9, h = 1 + rand() % 9;
+                for (int i = 0; i < w * h; i++)
+                    putpixel(back_buffer, x + i % w, y + i / w, makecol(rand() & 255, rand() & 255, rand() & 255));
+                note_drawn(x, y, w, h);
+            }
+            copy_frame_to_screen();
+        }
+        BITMAP *shown = create_bitmap(screen->w, screen->h);
+        blit(screen, shown, 0, 0, 0, 0, screen->w, screen->h);
+        clear_bitmap(screen);
+        copy_to_screen(0, 0, 640, 480);
+        int wrong = 0;
+        for (int y = 0; y < screen->h; y++)
+            for (int x = 0; x < screen->w; x++)
+                wrong += getpixel(shown, x, y) != getpixel(screen, x, y);
+        destroy_bitmap(shown);
+        EXPECT_EQ(wrong, 0) << at.w << "x" << at.h;
     }
 }
 

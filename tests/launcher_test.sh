@@ -91,7 +91,7 @@ recorded_run_is() {
 # The game's refusal: one line that names what was wrong, then its usage.
 refusal_names() {
   [[ $(head -n 1 -- "$1") == "coil: "*"$2"* ]] &&
-    [ "$(sed -n 2p -- "$1")" = 'usage: coil [--fullscreen | --window] [--scale N]' ]
+    [ "$(sed -n 2p -- "$1")" = 'usage: coil [--fullscreen | --window] [--scale N | --fill | --sharp]' ]
 }
 prints_version() { [[ $("$@") =~ ^coil\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; }
 same_file() { cmp -s -- "$1" "$2"; }
@@ -187,6 +187,8 @@ STUB
     "play|--scale=4|0"
     "play|--scale;02|0"
     "play|--window;--scale;2;--fullscreen|0"
+    "play|--fill|0"
+    "play|--window;--sharp|0"
     "ask|--help|0"
     "ask|--version|0"
     "ask|--window;--help|0"
@@ -280,23 +282,24 @@ test_window() {
   for tool in Xvfb xwininfo; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
   done
-  start_xvfb "$scratch" || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
+  # The tallest screen on which a window holds the frame as it is: a taller one is filled.
+  start_xvfb "$scratch" 800x600 || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
   local prefix="$scratch/prefix"
   install_into "$prefix"
   local home="$scratch/home"
   mkdir -p -- "$home"
 
-  window_tree "$prefix/bin/coil" "$home" '"Coil": .* 1024x768+0+0' >"$scratch/fullscreen.txt"
+  window_tree "$prefix/bin/coil" "$home" '"Coil": .* 800x600+0+0' >"$scratch/fullscreen.txt"
   check "by default the game's window named Coil covers the screen" \
-    grep -q '"Coil": .* 1024x768+0+0' "$scratch/fullscreen.txt"
+    grep -q '"Coil": .* 800x600+0+0' "$scratch/fullscreen.txt"
 
-  check "the full-screen window's class is coil/Coil" grep -q '"Coil": ("coil" "Coil") *1024x768+0+0' "$scratch/fullscreen.txt"
+  check "the full-screen window's class is coil/Coil" grep -q '"Coil": ("coil" "Coil") *800x600+0+0' "$scratch/fullscreen.txt"
 
   # The screen is too small for 2 x 640 x 480, so the window holds the picture at scale 1.
   window_tree "$prefix/bin/coil" "$home" '"Coil": .* 640x480+' --window >"$scratch/windowed.txt"
   check "with --window the game opens a 640x480 window named Coil of class coil/Coil" \
     grep -q '"Coil": ("coil" "Coil") *640x480+' "$scratch/windowed.txt"
-  check "with --window nothing covers the screen" bash -c '! grep -q "1024x768+0+0" "$1"' _ "$scratch/windowed.txt"
+  check "with --window nothing covers the screen" bash -c '! grep -q "800x600+0+0" "$1"' _ "$scratch/windowed.txt"
   [ "$failed" -eq 0 ] || { echo "--- full screen:"; cat "$scratch/fullscreen.txt"; echo "--- windowed:"; cat "$scratch/windowed.txt"; }
   finish
 }
@@ -342,7 +345,7 @@ test_metadata() {
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$scratch/man.txt" 2>"$scratch/man.err" || true
     check "the manual page formats without warnings" [ ! -s "$scratch/man.err" ]
     local word
-    for word in --window --fullscreen '--scale N' --help --version Alt+Enter F11 'Play in a window'; do
+    for word in --window --fullscreen '--scale N' --fill --sharp --help --version Alt+Enter F11 'Play in a window'; do
       check "the manual page names $word" grep -qF -- "$word" "$scratch/man.txt"
     done
     [ ! -s "$scratch/man.err" ] || cat "$scratch/man.err"

@@ -6,14 +6,18 @@
 #include <cstring>
 
 const char USAGE[] =
-    "usage: coil [--fullscreen | --window] [--scale N]\n"
+    "usage: coil [--fullscreen | --window] [--scale N | --fill | --sharp]\n"
     "       coil --help | --version\n"
-    "  --fullscreen  fill the screen (the default)\n"
+    "  --fullscreen  take the whole screen (the default)\n"
     "  --window      play in a window\n"
     "  --scale N     show each pixel as an N x N block, N from 1 up to what fits\n"
-    "                the screen (the largest that fits unless given)\n"
+    "  --fill        fill the height at whatever scale that takes: each pixel a\n"
+    "                block with at most one blended row and column at its edges\n"
+    "  --sharp       only the largest whole-number scale that fits\n"
     "  --help        show this help and leave\n"
     "  --version     show the version and leave\n"
+    "Unless told, the largest whole-number scale is used when it leaves at most a\n"
+    "fifth of the height unused, and the height is filled when it leaves more.\n"
     "While playing, Alt+Enter or F11 switches between full screen and a window.\n";
 
 // Larger scales than this fit no screen made; the display decides the real bound later.
@@ -28,7 +32,7 @@ static Options wrong(Options options, const char *format, const char *what)
 
 Options parse_options(int argc, const char *const *argv)
 {
-    Options options = {OPTIONS_PLAY, 0, 0, ""};
+    Options options = {OPTIONS_PLAY, 0, 0, FIT_AUTO, ""};
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
         if (strcmp(arg, "--help") == 0) {
@@ -39,6 +43,9 @@ Options parse_options(int argc, const char *const *argv)
             options.window = 1;
         } else if (strcmp(arg, "--fullscreen") == 0) {
             options.window = 0;
+        } else if (strcmp(arg, "--fill") == 0 || strcmp(arg, "--sharp") == 0) {
+            options.fit = arg[2] == 'f' ? FIT_FILL : FIT_SHARP;
+            options.scale = 0;
         } else if (strcmp(arg, "--scale") == 0 || strncmp(arg, "--scale=", 8) == 0) {
             const char *value = arg[7] == '=' ? arg + 8 : i + 1 < argc ? argv[++i] : nullptr;
             if (!value)

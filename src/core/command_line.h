@@ -1,12 +1,15 @@
 // command_line.h: the game's options, read before anything starts
 #pragma once
 
+#include "core/screen_copy.h"
+
 enum OptionsAction { OPTIONS_PLAY, OPTIONS_HELP, OPTIONS_VERSION, OPTIONS_WRONG };
 
 struct Options {
     OptionsAction action;
     int window;       // 1 to start in a window, 0 for full screen
-    int scale;        // the scale asked for, or 0 for the largest that fits
+    int scale;        // the whole-number scale asked for, or 0 to size the picture as `fit` says
+    PictureFit fit;
     char wrong[160];  // for OPTIONS_WRONG: one line that names the option or value
 };
 

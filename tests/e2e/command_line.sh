@@ -41,7 +41,7 @@ done <<<"$cases"
 
 run_game --help
 [ "$status" = 0 ] && [ ! -s "$E2E_WORK/err" ] || fail "--help: status $status, stderr: $(cat "$E2E_WORK/err")"
-for option in --fullscreen --window --scale --help --version; do
+for option in --fullscreen --window --scale --fill --sharp --help --version; do
     grep -q -e "$option" "$E2E_WORK/out" || fail "--help does not name $option"
 done
 run_game --version

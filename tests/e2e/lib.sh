@@ -38,13 +38,14 @@ mkdir -p "$E2E_WORK"
 need_tools Xvfb xdotool xwd convert compare
 trap cleanup EXIT
 
-# start_x [WIDTHxHEIGHT [WINDOW_MANAGER]]: a private X server, 1024x768 unless told, with
-# the window manager when one is named (openbox or xfwm4). A server started before is
-# stopped first, so a script can try several screens in turn.
+# start_x [WIDTHxHEIGHT [WINDOW_MANAGER]]: a private X server, with the window manager
+# when one is named (openbox or xfwm4). A server started before is stopped first, so a
+# script can try several screens in turn. Unless told, the screen is 800x600, the tallest
+# on which the frame is shown as it is: one a fifth taller would have its height filled.
 start_x()
 {
     stop_servers
-    start_xvfb "$E2E_WORK" "${1:-1024x768}" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+    start_xvfb "$E2E_WORK" "${1:-800x600}" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
     [ -z "${2:-}" ] || start_wm "$E2E_WORK" "$2" || fail "$2 did not start: $(cat "$E2E_WORK/$2.log")"
 }
 
@@ -115,24 +116,52 @@ game_window()
     fail "no window called Coil appeared"
 }
 
-# find_picture: sets SCALE and PICTURE_IN (WINDOW and the picture's place in it, as
-# WxH+X+Y) from the game's window now: the picture is the 640x480 frame at the scale
-# GAME_ARGS asks for, or else the largest whole scale that fits the window, centred in
-# it. With no window of its own shown (the library's old full-screen driver), the
-# picture is centred on the whole screen.
+# picture_in WIDTH HEIGHT: the size of the picture the game shows in a window of that size
+# (full screen or a window, which is the picture's own size), as WxH: the scale GAME_ARGS
+# asks for; else the largest whole scale, unless that leaves more than a fifth of the
+# height unused or GAME_ARGS asks for --fill, when the largest 4:3 picture, rounded; whole
+# scales only with --sharp.
+picture_in()
+{
+    local width=$1 height=$2 whole asked="" fit=auto i w h
+    whole=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    for i in "${!GAME_ARGS[@]}"; do
+        case ${GAME_ARGS[$i]} in
+        --scale) asked=${GAME_ARGS[$((i + 1))]} ;;
+        --fill) asked="" fit=fill ;;
+        --sharp) asked="" fit=sharp ;;
+        esac
+    done
+    if [ -n "$asked" ]; then
+        echo "$((640 * asked))x$((480 * asked))"
+    elif [ "$whole" -lt 1 ]; then
+        echo 640x480
+    elif [ $fit = sharp ] || { [ $fit = auto ] && [ $((5 * (height - 480 * whole))) -le "$height" ]; }; then
+        echo "$((640 * whole))x$((480 * whole))"
+    else
+        w=$(((8 * height + 3) / 6)) h=$height
+        [ "$w" -le "$width" ] || w=$width h=$(((3 * width + 2) / 4 < height ? (3 * width + 2) / 4 : height))
+        echo "${w}x$h"
+    fi
+}
+
+# find_picture: sets PICTURE_IN (WINDOW and the picture's place in it, as WxH+X+Y) and
+# SCALE from the game's window now: the picture is picture_in's, centred in the window.
+# SCALE is its whole-number scale, or its size (WxH) when it is filled at another. With no
+# window of its own shown (the library's old full-screen driver), the picture is centred
+# on the whole screen.
 find_picture()
 {
-    local window width height from=(-root) i
+    local window width height from=(-root) size w h
     window=$(xdotool search --onlyvisible --name '^Coil$' 2>/dev/null | head -n1) || true
     [ -z "$window" ] || from=(-id "$window")
     eval "$(xwininfo "${from[@]}" |
         awk '/^  Width:/ { print "width=" $2 } /^  Height:/ { print "height=" $2 }')"
-    SCALE=$((width / 640 < height / 480 ? width / 640 : height / 480))
-    [ "$SCALE" -ge 1 ] || SCALE=1
-    for i in "${!GAME_ARGS[@]}"; do
-        [ "${GAME_ARGS[$i]}" != --scale ] || SCALE=${GAME_ARGS[$((i + 1))]}
-    done
-    PICTURE_IN="${window:-root} $((640 * SCALE))x$((480 * SCALE))+$(((width - 640 * SCALE) / 2))+$(((height - 480 * SCALE) / 2))"
+    size=$(picture_in "$width" "$height")
+    w=${size%x*} h=${size#*x}
+    SCALE=$size
+    [ $((w % 640)) != 0 ] || [ $((w / 640 * 480)) != "$h" ] || SCALE=$((w / 640))
+    PICTURE_IN="${window:-root} ${size}+$(((width - w) / 2))+$(((height - h) / 2))"
 }
 
 # The screen's size, as WIDTHxHEIGHT.
@@ -142,8 +171,9 @@ screen_size()
 }
 
 # mode_now: how the game's window is shown now: "fullscreen S" when the window manager
-# shows it full screen over the whole screen, "window S" when it is 640S x 480S inside a
-# frame that lies whole on the screen, otherwise what it is.
+# shows it full screen over the whole screen, "window S" when it is the picture's size
+# inside a frame that lies whole on the screen, otherwise what it is; S is find_picture's
+# SCALE.
 mode_now()
 {
     local window
@@ -160,7 +190,7 @@ mode_now()
     IFS=, read -r left right top bottom <<<"${frame:-0,0,0,0}"
     if [[ $state == *_NET_WM_STATE_FULLSCREEN* ]]; then
         [ "${width}x$height+$x+$y" = "$screen+0+0" ] && { echo "fullscreen $SCALE"; return; }
-    elif [ "${width}x$height" = "$((640 * SCALE))x$((480 * SCALE))" ] && [ "$top" -gt 0 ] &&
+    elif [ "${width}x$height" = "$(picture_in "$width" "$height")" ] && [ "$top" -gt 0 ] &&
         [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
         [ $((x + width + right)) -le "${screen%x*}" ] && [ $((y + height + bottom)) -le "${screen#*x}" ]; then
         echo "window $SCALE"
@@ -244,15 +274,33 @@ differing()
     compare -metric AE "$1$region" "$2$region" null: 2>&1 || true
 }
 
+# near A B [CROP]: how many pixels differ by more than one level in any channel, within
+# CROP (WxH+X+Y) when given.
+near()
+{
+    local region=${3:+[$3]}
+    convert "$1$region" "$2$region" -alpha off -compose difference -composite -separate -evaluate-sequence max \
+        -threshold 0.6% -format '%[fx:int(mean * w * h + 0.5)]' info: 2>&1 || true
+}
+
+# filled_ref FROM WxH TO: the picture FROM scaled to WxH as a filled screen shows it, each
+# pixel by its coverage (the reference within one level of which the game must stay).
+filled_ref()
+{
+    : "${E2E_FILL:?}"
+    convert "$1" ppm:- | "$E2E_FILL" "${2%x*}" "${2#*x}" | convert ppm:- "$3"
+}
+
 # wait_for NAME REF [CROP]: takes screenshots until one equals REF (within CROP), for
 # up to 10 s, or WAIT_TRIES times 0.2 s when set; the matching one is kept as NAME.png.
-# The screenshots are shot's (the frame at 640 x 480), or SHOT's when set.
+# The screenshots are shot's (the frame at 640 x 480), or SHOT's when set, and "equals"
+# is differing's (every pixel), or COMPARE's when set.
 wait_for()
 {
     local name=$1 ref=$2 region=${3:-} i ae=""
     for i in $(seq "${WAIT_TRIES:-50}"); do
         "${SHOT:-shot}" "$E2E_WORK/$name.png"
-        ae=$(differing "$E2E_WORK/$name.png" "$ref" "$region")
+        ae=$("${COMPARE:-differing}" "$E2E_WORK/$name.png" "$ref" "$region")
         [ "$ae" = 0 ] && return
         sleep 0.2
     done

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The picture on today's screens: full screen by default, the frame scaled by the largest
 # whole number that fits, centred, with black around it; in a window, the largest scale
-# whose window fits with its frame; on one of two monitors, centred on that monitor.
+# whose window fits with its frame; on one of two monitors, centred on that monitor. On a
+# laptop's or a handheld's screen, where that would leave more than a fifth of the height
+# unused, the picture fills the height (the window's room in a window) at the frame's shape.
 # Every screenshot must equal the headless runner's first frame scaled the same way, pixel
-# for pixel, and the window must carry Coil's names, class, process id and icon, whatever
-# the mode.
+# for pixel at whole scales and within one level a channel when filled, and the window must
+# carry Coil's names, class, process id and icon, whatever the mode.
 . "$(dirname "$0")/lib.sh"
 : "${E2E_CLOSE:?}"
 need_tools openbox xprop xwininfo identify xrandr
@@ -35,31 +37,48 @@ window_icon()
         }' >"$E2E_WORK/icon.txt" && convert "txt:$E2E_WORK/icon.txt" "$3"
 }
 
-# screen     options              mode        scale
+# screen     options              mode        scale, or the filled picture's size
 cases="1920x1080 -                 fullscreen 2
 1920x1080 --window                window 2
 1920x1080 --scale_1               fullscreen 1
 1920x1080 --window_--scale_1      window 1
+1920x1080 --fill                  fullscreen 1440x1080
 3840x2160 -                       fullscreen 4
 3840x2160 --window                window 4
 1280x960  -                       fullscreen 2
-1280x960  --window                window 1"
+1280x960  --window                window 1216x912
+1366x768  -                       fullscreen 1024x768
+1366x768  --window                window 960x720
+1366x768  --sharp                 fullscreen 1
+1366x768  --window_--sharp        window 1
+1280x800  -                       fullscreen 1067x800
+1280x800  --window                window 1003x752"
 
 screen=""
 while read -r size options mode scale; do
     [ "$options" = - ] && options=""
     name="$size${options//[_ ]/}"
-    echo "$size ${options//_/ }: expecting $mode at scale $scale"
+    echo "$size ${options//_/ }: expecting $mode, scale $scale"
     [ "$size" = "$screen" ] || { start_x "$size" openbox; screen=$size; }
     read -ra GAME_ARGS <<<"${options//_/ }"
     start_game "$(silent_alsa)"
     window=$(game_window)
     expect_mode "$mode" "$scale"
 
-    # Each pixel a scale x scale block: what ImageMagick's -scale makes of the runner's picture.
-    want="$E2E_WORK/menu-x$scale.png"
-    [ -f "$want" ] || convert "${MENU[0]}" -scale "$((100 * scale))%" "$want"
-    SHOT=scaled_shot wait_for "$name" "$want"
+    if [[ $scale == *x* ]]; then
+        # Filled: each pixel by its coverage, to within a level of the reference scaler's.
+        want="$E2E_WORK/menu-$scale.png"
+        [ -f "$want" ] || filled_ref "${MENU[0]}" "$scale" "$want"
+        COMPARE=near SHOT=scaled_shot wait_for "$name" "$want"
+    else
+        # Each pixel a scale x scale block: what ImageMagick's -scale makes of the runner's picture.
+        want="$E2E_WORK/menu-x$scale.png"
+        [ -f "$want" ] || convert "${MENU[0]}" -scale "$((100 * scale))%" "$want"
+        SHOT=scaled_shot wait_for "$name" "$want"
+    fi
+    # The picture matched where find_picture expects it, in the middle of the window, so
+    # around it full screen shows nothing but black: a filled picture 768 high on a
+    # 768-high screen has its height.
     if [ "$mode" = fullscreen ]; then
         # Everything around the picture is black: with the picture painted over, the
         # brightest channel of the whole screen is 0.
@@ -106,4 +125,4 @@ done
 SHOT=scaled_shot wait_for two-monitors "$E2E_WORK/menu-x2.png"
 "$E2E_CLOSE" "$window" || fail "two monitors: the close message could not be sent"
 expect_exit_0 "the close button (two monitors)"
-echo "full screen and window at scales 1, 2 and 4 show the first frame exactly, centred in black, on one of two monitors too"
+echo "full screen and window at scales 1, 2 and 4 show the first frame exactly, centred in black, on one of two monitors too; filled on 1366x768 and 1280x800 (and with --fill) within one level"
