@@ -116,7 +116,9 @@ endif()
 install(TARGETS coil RUNTIME DESTINATION ${COIL_GAME_DIR})
 list(TRANSFORM COIL_DATAFILE_NAMES PREPEND ${COIL_PLAY_DIR}/ OUTPUT_VARIABLE COIL_INSTALLED_DATAFILES)
 install(FILES ${COIL_INSTALLED_DATAFILES} ${COIL_DEFAULT_SCORES} DESTINATION ${COIL_DATA_DIR})
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The repository's README links to screenshots and developers' documents; players get one
+# that stands on its own.
+install(FILES dist/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian keeps games' commands in /usr/games and wants its own copyright file instead of
 # LICENSE, so the package takes the launcher and the licence from a component of its own.
 # Both launcher folders sit one level under the prefix, so the same relative paths hold.
@@ -152,7 +154,7 @@ set(CPACK_PACKAGE_NAME coil)
 set(CPACK_PACKAGE_VENDOR "Coil developers")
 set(CPACK_PACKAGE_CONTACT "${COIL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "snake game: steer a growing snake to the food")
-set(CPACK_PACKAGE_DESCRIPTION "Coil is a snake game for the keyboard. Steer the snake over a board\nthat wraps round at every edge; every bite makes it grow longer, and\nonly biting its own tail ends the game. Three themes, five speeds and a\ntable of the ten best scores for each player.")
+set(CPACK_PACKAGE_DESCRIPTION "Coil is a snake game for the keyboard. Steer the snake over a board\nthat wraps round at every edge; every bite makes it grow longer, and a\ncrash into its own body starts a new snake at once. Three themes, five\nspeeds and a table of the ten best scores for each player.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -354,11 +354,22 @@ test_metadata() {
   fi
   check "a plain install has the launcher in bin" [ -x "$prefix/bin/coil" ]
   check "a plain install has no games folder" [ ! -e "$prefix/games" ]
-  local f
-  for f in README.md LICENSE; do
-    check "a plain install brings $f" same_file "$prefix/share/doc/coil/$f" "$(dirname "$0")/../$f"
-  done
+  check "a plain install brings the players' README" same_file "$prefix/share/doc/coil/README.md" "$(dirname "$0")/../dist/README.md"
+  check "a plain install brings LICENSE" same_file "$prefix/share/doc/coil/LICENSE" "$(dirname "$0")/../LICENSE"
+  check "the installed README links only to what is installed beside it" links_resolve "$prefix/share/doc/coil/README.md"
   finish
+}
+
+# Every link and picture in a Markdown file that is not a web address or an anchor names
+# a file that exists beside it.
+links_resolve() {
+  local dir target missing=0
+  dir=$(dirname -- "$1")
+  while read -r target; do
+    case "$target" in http://* | https://* | mailto:* | '#'* | '') continue ;; esac
+    [ -e "$dir/${target%%#*}" ] || { echo "  $1 links to $target, which is not there"; missing=1; }
+  done < <(grep -o -e '](\([^)]*\))' -e 'src="[^"]*"' -- "$1" | sed -e 's/^](\(.*\))$/\1/' -e 's/^src="\(.*\)"$/\1/')
+  [ "$missing" -eq 0 ]
 }
 
 # The lines of one [group] of a desktop entry, without blank lines.
@@ -385,7 +396,10 @@ test_package() {
   source=$(cd "$(dirname "$0")/.." && pwd)
   check "the launcher is in /usr/games" [ -x "$root/usr/games/coil" ]
   check "nothing is in /usr/bin" [ ! -e "$root/usr/bin" ]
-  check "the package carries the README" same_file "$doc/README.md" "$source/README.md"
+  check "the package carries the players' README" same_file "$doc/README.md" "$source/dist/README.md"
+  check "the packaged README links only to what the package carries" links_resolve "$doc/README.md"
+  check "the description has a crash start a new snake, not end the game" \
+    bash -c '[[ $1 == *"starts a new snake"* && $1 != *"ends the game"* ]]' _ "$(dpkg-deb -f "$deb" Description)"
   check "the package carries no LICENSE beside its copyright file" [ ! -e "$doc/LICENSE" ]
   check "the copyright file is machine-readable" \
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
