@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # setup.sh: installs the Debian packages that are missing, then configures and builds.
-# Usage: scripts/setup.sh BUILD_DIR [extra package ...] [-- cmake options ...]
+# Usage: scripts/setup.sh [--play] BUILD_DIR [extra package ...] [-- cmake options ...]
+# With --play only what playing needs is built: the game, its datafiles and the play folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+targets=()
+if [ "${1:-}" = --play ]; then
+  targets=(--target coil coil-datafiles coil-score-files)
+  shift
+fi
 build=$1; shift
 
 packages=(g++ cmake make pkg-config liballegro4-dev libpng-dev libgtest-dev)
@@ -24,4 +30,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$here" -B "$build" "${cmake_options[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"
