@@ -9,12 +9,14 @@
 static void no_period(long) {}
 static void no_wait() {}
 
-Host host = {no_period, no_wait, no_wait, nullptr, 0, 0};
+Host host = {no_period, no_wait, no_wait, nullptr, 0, 0, nullptr};
 
 void idle_wait()
 {
     settle_end_keys();
     host.wait();
+    if (host.poll_pad)
+        host.poll_pad();
     take_key_events();
 }
 

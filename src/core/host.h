@@ -10,6 +10,7 @@ struct Host {
     void (*trace)(const char *line);      // null in the real game
     int sound_ready;                      // play_sample may be called
     int display_ready;                    // vsync() may be called
+    void (*poll_pad)();                   // reads the pad into the key queue; null without one
 };
 
 extern Host host;

@@ -1,32 +1,47 @@
-// keys.cpp: the keyboard as the screens read it, without the keys the display takes for itself
+// keys.cpp: the keyboard and the pad as the screens read them, without the keys the display takes for itself
 #include "core/keys.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
+#include "core/host.h"
+
 std::atomic<int> focus_losses{0};
 
 static std::atomic<bool> filtering{false};
 
-// The queue between the keyboard callback (or the runner's script) and the main flow: one
-// writer, one reader, so two counters suffice. It holds minutes of typing; a full queue
-// drops the newest event rather than block the library's input thread.
+// The queue between the keyboard callback, the pad's poll (or the runner's script) and the
+// main flow: one reader, and writers that take turns at a lock held for a store or two. It
+// holds minutes of typing; a full queue drops the newest event rather than block the
+// library's input thread.
 enum KeyEventKind { EVENT_PRESS = 1, EVENT_RELEASE, EVENT_HOLD };
 static const unsigned QUEUE_SIZE = 1024;
 static unsigned short queued[QUEUE_SIZE];
 static std::atomic<unsigned> queue_in{0};
 static std::atomic<unsigned> queue_out{0};
+static std::atomic_flag pushing = ATOMIC_FLAG_INIT;
+static_assert(KEY_CODES <= 0x100, "a code fits below the event kind in a queue entry");
+
+// The keyboard key each pad code presses too, in each map; 0 for none.
+static const int PAD_KEYS[PAD_MAP_COUNT][PAD_CODE_COUNT] = {
+    // Up, Down, Left, Right, A, B, Start
+    {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC, KEY_ENTER},   // menus
+    {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC, KEY_ESC},     // game
+    {0, 0, 0, 0, 0, 0, 0},                                                    // name entry
+};
+static PadMap pad_map = PAD_MAP_MENUS;
 
 // The callback's own view, to tell a first press from the repeats of a held key.
 static std::atomic<char> visible[KEY_MAX];
 static std::atomic<char> taken[KEY_MAX];
 
 // The main flow's state, changed only where events are taken in.
-static char down[KEY_MAX];
-static char frame_state[KEY_MAX];
-static unsigned frame_press[KEY_MAX];   // order number of a press no frame has seen yet
-static unsigned end_press[KEY_MAX];     // order number of a press the end-key reads still hold
-static char end_looked[KEY_MAX];        // that press was open to an idle loop that then slept
+static char down[KEY_CODES];
+static char spent[KEY_CODES];            // a pad code held since it ended a screen
+static char frame_state[KEY_CODES];
+static unsigned frame_press[KEY_CODES];  // order number of a press no frame has seen yet
+static unsigned end_press[KEY_CODES];    // order number of a press the end-key reads still hold
+static char end_looked[KEY_CODES];       // that press was open to an idle loop that then slept
 static unsigned press_number = 0;
 
 // Presses since the last frame, and those the current frame took in.
@@ -41,13 +56,21 @@ static int valid(int scancode)
     return scancode > 0 && scancode < KEY_MAX;
 }
 
+static int is_pad_code(int code)
+{
+    return code >= PAD_UP && code < KEY_CODES;
+}
+
 static void push_event(int scancode, int kind)
 {
+    while (pushing.test_and_set(std::memory_order_acquire))
+        ;
     unsigned in = queue_in.load(std::memory_order_relaxed);
-    if (in - queue_out.load(std::memory_order_acquire) >= QUEUE_SIZE)
-        return;
-    queued[in % QUEUE_SIZE] = (unsigned short)(scancode | kind << 8);
-    queue_in.store(in + 1, std::memory_order_release);
+    if (in - queue_out.load(std::memory_order_acquire) < QUEUE_SIZE) {
+        queued[in % QUEUE_SIZE] = (unsigned short)(scancode | kind << 8);
+        queue_in.store(in + 1, std::memory_order_release);
+    }
+    pushing.clear(std::memory_order_release);
 }
 
 void take_key_events()
@@ -57,6 +80,7 @@ void take_key_events()
     for (; out != in; out++) {
         int event = queued[out % QUEUE_SIZE];
         int scancode = event & 0xff, kind = event >> 8;
+        spent[scancode] = 0;
         if (kind == EVENT_RELEASE) {
             down[scancode] = 0;
             continue;
@@ -77,15 +101,22 @@ void filter_keys(int on)
     filtering.store(on != 0, std::memory_order_release);
 }
 
+void use_pad_map(PadMap map)
+{
+    pad_map = map;
+}
+
 void read_frame_keys()
 {
     if (!filtering.load(std::memory_order_acquire))
         return;
+    if (host.poll_pad)
+        host.poll_pad();
     take_key_events();
-    for (int k = 0; k < KEY_MAX; k++) {
+    for (int k = 0; k < KEY_CODES; k++) {
         if (end_looked[k])
             end_press[k] = 0, end_looked[k] = 0;
-        frame_state[k] = down[k] || frame_press[k];
+        frame_state[k] = (down[k] && !spent[k]) || frame_press[k];
         frame_press[k] = 0;
     }
     for (int i = 0; i < pending_count; i++)
@@ -96,9 +127,14 @@ void read_frame_keys()
 
 int key_held(int scancode)
 {
-    if (filtering.load(std::memory_order_acquire))
-        return frame_state[scancode];
-    return key[scancode] != 0;
+    if (!filtering.load(std::memory_order_acquire))
+        return scancode < KEY_MAX && key[scancode] != 0;
+    if (frame_state[scancode])
+        return 1;
+    for (int p = 0; p < PAD_CODE_COUNT && scancode < KEY_MAX; p++)
+        if (PAD_KEYS[pad_map][p] == scancode && frame_state[PAD_UP + p])
+            return 1;
+    return 0;
 }
 
 int frame_presses(const int **scancodes)
@@ -110,32 +146,56 @@ int frame_presses(const int **scancodes)
 // Whether a press older than the given one still waits for a frame.
 static int earlier_press_waits(unsigned number)
 {
-    for (int k = 0; k < KEY_MAX; k++)
+    for (int k = 0; k < KEY_CODES; k++)
         if (frame_press[k] && frame_press[k] < number)
             return 1;
     return 0;
 }
 
+static void use_up(int code)
+{
+    end_press[code] = 0;
+    end_looked[code] = 0;
+    frame_press[code] = 0;
+    if (is_pad_code(code))
+        spent[code] = down[code];
+}
+
+static int end_code_held(int code)
+{
+    if (!(down[code] && !spent[code]) && !end_press[code])
+        return 0;
+    if (end_press[code] && earlier_press_waits(end_press[code]))
+        return 0;
+    // Used up: the next screen must not act on the same press again.
+    use_up(code);
+    return 1;
+}
+
 int end_key_held(int scancode)
 {
     if (!filtering.load(std::memory_order_acquire))
-        return key[scancode] != 0;
-    if (!down[scancode] && !end_press[scancode])
-        return 0;
-    if (end_press[scancode] && earlier_press_waits(end_press[scancode]))
-        return 0;
-    // Used up: the next screen must not act on the same press again.
-    end_press[scancode] = 0;
-    end_looked[scancode] = 0;
-    frame_press[scancode] = 0;
-    return 1;
+        return scancode < KEY_MAX && key[scancode] != 0;
+    if (end_code_held(scancode))
+        return 1;
+    for (int p = 0; p < PAD_CODE_COUNT && scancode < KEY_MAX; p++)
+        if (PAD_KEYS[pad_map][p] == scancode && end_code_held(PAD_UP + p))
+            return 1;
+    return 0;
+}
+
+void spend_pad_codes()
+{
+    for (int code = PAD_UP; code < KEY_CODES; code++)
+        if (down[code] || frame_press[code] || end_press[code])
+            use_up(code);
 }
 
 void settle_end_keys()
 {
     if (!filtering.load(std::memory_order_acquire))
         return;
-    for (int k = 0; k < KEY_MAX; k++)
+    for (int k = 0; k < KEY_CODES; k++)
         if (end_press[k] && !earlier_press_waits(end_press[k]))
             end_looked[k] = 1;
 }
@@ -169,6 +229,12 @@ int note_key(int scancode, int pressed, int take)
     visible[scancode].store(1);
     push_event(scancode, EVENT_PRESS);
     return 0;
+}
+
+void note_pad(int code, int pressed)
+{
+    if (is_pad_code(code))
+        push_event(code, pressed ? EVENT_PRESS : EVENT_RELEASE);
 }
 
 void queue_hold(int scancode, int held)

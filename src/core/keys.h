@@ -1,7 +1,19 @@
-// keys.h: the keyboard as the screens read it, without the keys the display takes for itself
+// keys.h: the keyboard and the pad as the screens read them, without the keys the display takes for itself
 #pragma once
 
+#include <allegro.h>
+
 #include <atomic>
+
+// The pad's buttons and directions, numbered on from the keyboard's scancodes so that they
+// share its queue and its reads.
+enum PadCode { PAD_UP = KEY_MAX, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_B, PAD_START, KEY_CODES };
+const int PAD_CODE_COUNT = KEY_CODES - PAD_UP;
+
+// Which keyboard key each pad code also presses: Start pauses a game and confirms
+// elsewhere; name entry reads the pad codes itself, so that A there takes a letter.
+enum PadMap { PAD_MAP_MENUS, PAD_MAP_GAME, PAD_MAP_NAME, PAD_MAP_COUNT };
+void use_pad_map(PadMap map);
 
 // Presses and releases arrive in order through a queue and are taken in by the main flow
 // only at set moments, so every read sees one state and a replay can give the same state:
@@ -11,7 +23,8 @@
 void filter_keys(int on);
 
 // Within a frame: held now, or pressed since the frame before even if already let go, so
-// a quick tap counts at the next frame, once, and a held key on every frame.
+// a quick tap counts at the next frame, once, and a held key on every frame. A keyboard
+// key also reads as held while a pad code that the pad map gives it does.
 void read_frame_keys();
 int key_held(int scancode);
 
@@ -20,8 +33,13 @@ int frame_presses(const int **scancodes);
 
 // Between frames, for the keys that end a screen or close a dialog: held now, or pressed
 // since the loop last slept with nothing to do. A press waits while a key pressed before it
-// has not yet reached a frame, so Down then Enter chooses the row below.
+// has not yet reached a frame, so Down then Enter chooses the row below. A pad button that
+// ends a screen is spent: it reads as up until let go, so A confirming one dialog does not
+// also confirm the screen after it.
 int end_key_held(int scancode);
+
+// Spends every pad code held now, as end_key_held spends the one it used.
+void spend_pad_codes();
 
 // idle_wait's side: before sleeping, presses the loop has looked at get ready to expire;
 // after waking, whatever arrived is taken in.
@@ -34,6 +52,9 @@ void take_key_events();
 // repeats). The headless runner holds and lets go of keys without a press (a script's
 // held state) or taps them (pressed and let go between two reads).
 int note_key(int scancode, int pressed, int take);
+// The pad's side, from the main flow (the real game's poll) or the runner's script: a
+// change of one pad code.
+void note_pad(int code, int pressed);
 void queue_hold(int scancode, int held);
 void queue_tap(int scancode);
 
@@ -44,6 +65,6 @@ int key_taken(int scancode);
 // F11, or Enter with Alt held.
 int is_switch_key(int scancode);
 
-// Keyboard focus lost while the game can see it, counted by the real game; the game
-// screen pauses when the count moves during play.
+// Keyboard focus lost, or the pad unplugged, while the game can see it; the game screen
+// pauses when the count moves during play.
 extern std::atomic<int> focus_losses;

@@ -23,8 +23,15 @@ void reset_game()
     reset_items();
 }
 
+// Start pauses a game; while a name is typed the name entry reads the pad itself.
+static void follow_pad_map()
+{
+    use_pad_map(entering_name ? PAD_MAP_NAME : PAD_MAP_GAME);
+}
+
 void run_game_tick()
 {
+    follow_pad_map();
     read_frame_keys();
     draw_object(FILE_SPRITES, SPRITE_BOARD, 0, 0);
     if (snake.steering_enabled)
@@ -41,6 +48,7 @@ void run_game_tick()
             clear_counters();
     }
     if (entering_name) {
+        follow_pad_map();
         draw_object(FILE_MENU, MENU_NAME_PANEL, NAME_PANEL_AT.x, NAME_PANEL_AT.y);
         name_entry_step();
     }
@@ -53,6 +61,7 @@ static int focus_losses_seen = 0;
 
 static int pause_requested()
 {
+    follow_pad_map();
     int losses = focus_losses.load();
     int lost = losses != focus_losses_seen;
     focus_losses_seen = losses;
@@ -93,10 +102,13 @@ static int dialog_frame()
 }
 
 // Y or N counts only after a frame, so keys still held from the game cannot close and
-// reopen the dialog without the timer pacing it.
+// reopen the dialog without the timer pacing it. The pad's A answers the choice lit.
 static BetweenTicks dialog_answered()
 {
-    if (dialog_frames > 0 && ((pause_choice == 1 && end_key_held(KEY_Y)) || (pause_choice == 2 && end_key_held(KEY_N)))) {
+    if (dialog_frames == 0)
+        return TICKS_WAIT;
+    int answer = pause_choice == 1 ? KEY_Y : KEY_N;
+    if (end_key_held(answer) || end_key_held(PAD_A)) {
         play_effect(SOUND_CONFIRM, 255);
         return TICKS_LEAVE;
     }
@@ -151,4 +163,5 @@ void run_game()
     focus_losses_seen = focus_losses.load();
     set_tick_rate(settings.game_speed);
     run_frames(game_frame, game_between);
+    use_pad_map(PAD_MAP_MENUS);
 }

@@ -34,6 +34,23 @@ static const LetterKey LETTER_KEYS[26] = {
     {KEY_K, 'k'}, {KEY_X, 'x'},
 };
 
+// Arcade-style entry with the pad: Up and Down choose the letter shown at the cursor,
+// Right or A takes it, Left or B rubs out, Start saves. The letter appears only once the
+// pad has been used for this name, so a keyboard player sees nothing new.
+enum PadNameAction { PAD_NOTHING, PAD_NEXT_LETTER, PAD_LAST_LETTER, PAD_TAKE, PAD_ERASE };
+
+// In order: the first held wins, as with letters.
+static const struct {
+    int code;
+    PadNameAction action;
+} PAD_NAME_KEYS[] = {
+    {PAD_UP, PAD_NEXT_LETTER}, {PAD_DOWN, PAD_LAST_LETTER}, {PAD_A, PAD_TAKE},
+    {PAD_RIGHT, PAD_TAKE},     {PAD_B, PAD_ERASE},          {PAD_LEFT, PAD_ERASE},
+};
+
+static char chosen_letter = 'a';
+static int pad_used = 0;
+
 static void confirm_name()
 {
     for (int k = name_length; k < 6; k++)
@@ -49,6 +66,10 @@ static void confirm_name()
     snake.steering_enabled = 1;
     settings.game_speed = saved_game_speed;
     set_tick_rate(settings.game_speed);
+    // The pad's presses were for the name: Start must not also pause the new game.
+    spend_pad_codes();
+    chosen_letter = 'a';
+    pad_used = 0;
 }
 
 // Name keys pressed and not yet typed, oldest first. A step takes the oldest, so letters
@@ -60,7 +81,15 @@ static int waiting_count = 0;
 
 static int is_enter(int scancode)
 {
-    return scancode == KEY_ENTER || scancode == KEY_ENTER_PAD;
+    return scancode == KEY_ENTER || scancode == KEY_ENTER_PAD || scancode == PAD_START;
+}
+
+static PadNameAction pad_action_of(int code)
+{
+    for (const auto &k : PAD_NAME_KEYS)
+        if (k.code == code)
+            return k.action;
+    return PAD_NOTHING;
 }
 
 static const LetterKey *letter_of(int scancode)
@@ -77,7 +106,8 @@ static void queue_name_presses()
     int count = frame_presses(&presses);
     for (int i = 0; i < count; i++) {
         int scancode = presses[i];
-        int name_key = letter_of(scancode) || scancode == KEY_BACKSPACE || is_enter(scancode);
+        int name_key = letter_of(scancode) || scancode == KEY_BACKSPACE || is_enter(scancode) ||
+                       pad_action_of(scancode) != PAD_NOTHING;
         if (name_key && waiting_count < WAITING_SIZE)
             waiting[waiting_count++] = scancode;
     }
@@ -108,7 +138,24 @@ static int enter_in_step(int pressed)
     if (is_enter(pressed))
         return 1;
     return (key_held(KEY_ENTER) && !is_waiting(KEY_ENTER)) ||
-           (key_held(KEY_ENTER_PAD) && !is_waiting(KEY_ENTER_PAD));
+           (key_held(KEY_ENTER_PAD) && !is_waiting(KEY_ENTER_PAD)) || (key_held(PAD_START) && !is_waiting(PAD_START));
+}
+
+// The pad's part of a step: the press taken, or with none the first pad key held.
+static PadNameAction pad_step_action(int pressed)
+{
+    if (pressed)
+        return pad_action_of(pressed);
+    for (const auto &k : PAD_NAME_KEYS)
+        if (key_held(k.code))
+            return k.action;
+    return PAD_NOTHING;
+}
+
+static void step_chosen_letter(int step)
+{
+    play_effect(SOUND_CLICK, 150);
+    chosen_letter = (char)('a' + (chosen_letter - 'a' + 26 + step) % 26);
 }
 
 static void accept_letter(char letter)
@@ -136,7 +183,18 @@ void name_entry_step()
             }
         }
     }
+    PadNameAction pad = accepted ? PAD_NOTHING : pad_step_action(pressed);
+    if (pad != PAD_NOTHING)
+        pad_used = 1;
+    if (pad == PAD_NEXT_LETTER || pad == PAD_LAST_LETTER)
+        step_chosen_letter(pad == PAD_NEXT_LETTER ? 1 : -1);
+    if (pad == PAD_TAKE && name_length <= 5) {
+        accept_letter(chosen_letter);
+        accepted = 1;
+    }
     int erase = pressed ? pressed == KEY_BACKSPACE : key_held(KEY_BACKSPACE);
+    if (pad == PAD_ERASE)
+        erase = 1;
     if (erase && !accepted) {
         play_effect(SOUND_CLICK, 150);
         if (name_length > 0) {
@@ -145,6 +203,8 @@ void name_entry_step()
         }
     }
     draw_letters(name_length, name_buffer, NAME_ENTRY_X, NAME_ENTRY_Y);
+    if (pad_used && name_length < 6)
+        draw_letters(1, &chosen_letter, &NAME_ENTRY_X[name_length], &NAME_ENTRY_Y[name_length]);
     if (name_length > 0 && enter_in_step(pressed)) {
         waiting_count = 0;
         confirm_name();
