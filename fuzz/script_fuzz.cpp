@@ -17,6 +17,15 @@ static void check_command(const ScriptCommand &command)
         for (int i = 0; ok && i < command.held_count; i++)
             ok = command.held[i] > 0 && command.held[i] < KEY_MAX;
     }
+    if (command.action == SCRIPT_PAD || command.action == SCRIPT_PAD_TAP)
+        for (int i = 0; ok && i < command.held_count; i++)
+            ok = command.held[i] >= 0 && command.held[i] < PAD_NAME_COUNT;
+    if (command.action == SCRIPT_AXIS) {
+        ok = command.held_count % 2 == 0 && command.held_count <= 64;
+        for (int i = 0; ok && i < command.held_count; i += 2)
+            ok = command.held[i] >= 0 && command.held[i] < SCRIPT_PAD_AXES && command.held[i + 1] >= SCRIPT_AXIS_MIN &&
+                 command.held[i + 1] <= SCRIPT_AXIS_MAX;
+    }
     if (command.action == SCRIPT_TICK)
         ok = command.ticks >= 0 && command.ticks <= 0x7FFFFFFF;
     if (command.action == SCRIPT_SNAP)

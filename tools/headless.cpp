@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/keys.h"
+#include "core/pad.h"
 #include "core/redraw.h"
 #include "png.h"
 #include "screens/main_menu.h"
@@ -72,6 +73,75 @@ static void hold_script_keys(const int *scancodes, int count)
         script_held[k] = wanted[k];
 }
 
+// The script's pad, kept as the kernel would report it and handed to the game as the
+// library would after a poll: each pair of axes a stick, positions from -127 to 127.
+static int pad_axes[SCRIPT_PAD_AXES];
+static int pad_buttons[SCRIPT_PAD_BUTTONS];
+static JOYSTICK_INFO script_pad;
+
+// A pad at rest: sticks centred, triggers let go, which Linux reports as fully negative.
+static void rest_pad()
+{
+    for (int &axis : pad_axes)
+        axis = 0;
+    pad_axes[2] = pad_axes[5] = SCRIPT_AXIS_MIN;
+    for (int &button : pad_buttons)
+        button = 0;
+}
+
+static void report_pad()
+{
+    script_pad.num_sticks = SCRIPT_PAD_AXES / 2;
+    script_pad.num_buttons = SCRIPT_PAD_BUTTONS;
+    for (int a = 0; a < SCRIPT_PAD_AXES; a++) {
+        JOYSTICK_STICK_INFO &stick = script_pad.stick[a / 2];
+        stick.num_axis = 2;
+        stick.axis[a % 2].pos = pad_axes[a] * 127 / 32767;
+        stick.axis[a % 2].d1 = pad_axes[a] < -8192;
+        stick.axis[a % 2].d2 = pad_axes[a] > 8192;
+    }
+    for (int b = 0; b < SCRIPT_PAD_BUTTONS; b++)
+        script_pad.button[b].b = pad_buttons[b];
+    note_pad_state(&script_pad);
+}
+
+static void set_pad_input(const PadName &input, int on)
+{
+    if (input.button >= 0)
+        pad_buttons[input.button] = on;
+    else if (on)
+        pad_axes[input.axis] = input.value;
+    else if (pad_axes[input.axis] == input.value)
+        pad_axes[input.axis] = 0;
+}
+
+static void hold_pad(const int *indexes, int count)
+{
+    for (int b = 0; b < SCRIPT_PAD_BUTTONS; b++)
+        pad_buttons[b] = 0;
+    pad_axes[6] = pad_axes[7] = 0;
+    for (int i = 0; i < count; i++)
+        set_pad_input(PAD_NAMES[indexes[i]], 1);
+    report_pad();
+}
+
+static void tap_pad(const int *indexes, int count)
+{
+    for (int i = 0; i < count; i++) {
+        set_pad_input(PAD_NAMES[indexes[i]], 1);
+        report_pad();
+        set_pad_input(PAD_NAMES[indexes[i]], 0);
+        report_pad();
+    }
+}
+
+static void move_axes(const int *pairs, int count)
+{
+    for (int i = 0; i + 1 < count; i += 2)
+        pad_axes[pairs[i]] = pairs[i + 1];
+    report_pad();
+}
+
 // Takes script lines until one hands control back to the game.
 static void read_script()
 {
@@ -94,6 +164,19 @@ static void read_script()
                 script_held[command.held[i]] = 0;
                 queue_tap(command.held[i]);
             }
+            break;
+        case SCRIPT_PAD:
+            hold_pad(command.held, command.held_count);
+            break;
+        case SCRIPT_PAD_TAP:
+            tap_pad(command.held, command.held_count);
+            break;
+        case SCRIPT_AXIS:
+            move_axes(command.held, command.held_count);
+            break;
+        case SCRIPT_UNPLUG:
+            pad_lost();
+            rest_pad();
             break;
         case SCRIPT_TICK:
             tick_counter.fetch_add((int)command.ticks);
@@ -139,6 +222,7 @@ int main(int argc, char **argv)
     host.wait = read_script;
     host.trace = print_trace;
     filter_keys(1);
+    rest_pad();
     check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);
     fail_buffer_allocation(getenv("COIL_FAIL_BUFFERS") != nullptr);
     const char *why = start_program();

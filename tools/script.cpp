@@ -20,6 +20,22 @@ static const KeyName KEY_NAMES[] = {
     {"V", KEY_V}, {"W", KEY_W}, {"X", KEY_X}, {"Y", KEY_Y}, {"Z", KEY_Z},
 };
 
+const PadName PAD_NAMES[] = {
+    {"A", 0, 0, 0},     {"B", 1, 0, 0},     {"X", 2, 0, 0},      {"Y", 3, 0, 0},
+    {"LB", 4, 0, 0},    {"RB", 5, 0, 0},    {"BACK", 6, 0, 0},   {"START", 7, 0, 0},
+    {"UP", -1, 7, SCRIPT_AXIS_MIN}, {"DOWN", -1, 7, SCRIPT_AXIS_MAX},
+    {"LEFT", -1, 6, SCRIPT_AXIS_MIN}, {"RIGHT", -1, 6, SCRIPT_AXIS_MAX},
+};
+const int PAD_NAME_COUNT = sizeof PAD_NAMES / sizeof PAD_NAMES[0];
+
+static int find_pad_name(const char *name)
+{
+    for (int i = 0; i < PAD_NAME_COUNT; i++)
+        if (strcmp(PAD_NAMES[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
 static int find_key(const char *name)
 {
     for (const KeyName &k : KEY_NAMES)
@@ -37,6 +53,41 @@ static long parse_count(const char *word)
         if (*c < '0' || *c > '9')
             return -1;
     return strtol(word, nullptr, 10);
+}
+
+// Parses a kernel axis value, -32767 to 32767; sets ok to 0 for anything else.
+static int parse_axis_value(const char *word, int *ok)
+{
+    const char *digits = *word == '-' ? word + 1 : word;
+    long value = parse_count(digits);
+    *ok = value >= 0 && value <= SCRIPT_AXIS_MAX;
+    return *ok ? (int)(*word == '-' ? -value : value) : 0;
+}
+
+static const char *parse_axes(char *arg, ScriptCommand *command, const char **word)
+{
+    static const char *const SPACE = " \t\r\n";
+    if (!arg)
+        return "axis takes axis numbers and values";
+    for (; arg; arg = strtok(nullptr, SPACE)) {
+        *word = arg;
+        long axis = parse_count(arg);
+        if (axis < 0 || axis >= SCRIPT_PAD_AXES)
+            return "unknown axis";
+        char *value = strtok(nullptr, SPACE);
+        if (!value)
+            return "axis takes a value after each axis number";
+        *word = value;
+        int ok;
+        int v = parse_axis_value(value, &ok);
+        if (!ok)
+            return "bad axis value";
+        if (command->held_count < 64) {
+            command->held[command->held_count++] = (int)axis;
+            command->held[command->held_count++] = v;
+        }
+    }
+    return nullptr;
 }
 
 const char *parse_script_line(const char *text, ScriptCommand *command, const char **word)
@@ -70,6 +121,31 @@ const char *parse_script_line(const char *text, ScriptCommand *command, const ch
             if (command->held_count < 64)
                 command->held[command->held_count++] = scancode;
         }
+        return nullptr;
+    }
+    int pad_tap = strcmp(name, "padtap") == 0;
+    if (strcmp(name, "pad") == 0 || pad_tap) {
+        command->action = pad_tap ? SCRIPT_PAD_TAP : SCRIPT_PAD;
+        if (pad_tap && !arg)
+            return "padtap takes one or more pad buttons";
+        for (; arg; arg = strtok(nullptr, SPACE)) {
+            int index = find_pad_name(arg);
+            *word = arg;
+            if (index < 0)
+                return "unknown pad button";
+            if (command->held_count < 64)
+                command->held[command->held_count++] = index;
+        }
+        return nullptr;
+    }
+    if (strcmp(name, "axis") == 0) {
+        command->action = SCRIPT_AXIS;
+        return parse_axes(arg, command, word);
+    }
+    if (strcmp(name, "unplug") == 0) {
+        command->action = SCRIPT_UNPLUG;
+        if (arg && (*word = arg))
+            return "unplug takes nothing";
         return nullptr;
     }
     if (strcmp(name, "tick") == 0) {

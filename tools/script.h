@@ -1,11 +1,30 @@
 // script.h: the headless runner's script language, one line at a time
 #pragma once
 
-enum ScriptAction { SCRIPT_NOTHING, SCRIPT_KEYS, SCRIPT_TICK, SCRIPT_IDLE, SCRIPT_SNAP, SCRIPT_TAP };
+enum ScriptAction {
+    SCRIPT_NOTHING, SCRIPT_KEYS, SCRIPT_TICK, SCRIPT_IDLE, SCRIPT_SNAP, SCRIPT_TAP,
+    SCRIPT_PAD, SCRIPT_PAD_TAP, SCRIPT_AXIS, SCRIPT_UNPLUG,
+};
+
+// The runner's pad is an Xbox-layout pad as the kernel gives it: eight axes (the left
+// stick 0 and 1, the left trigger 2, the right stick 3 and 4, the right trigger 5, the
+// d-pad 6 and 7) and its buttons by number. A d-pad direction pushes one of its axes to an end.
+const int SCRIPT_PAD_AXES = 8;
+const int SCRIPT_PAD_BUTTONS = 11;
+const int SCRIPT_AXIS_MIN = -32767, SCRIPT_AXIS_MAX = 32767;
+
+struct PadName {
+    const char *name;
+    int button;         // -1 for a d-pad direction
+    int axis, value;    // the d-pad axis and where the direction puts it
+};
+extern const PadName PAD_NAMES[];
+extern const int PAD_NAME_COUNT;
 
 struct ScriptCommand {
     ScriptAction action;
-    int held[64];       // scancodes, for SCRIPT_KEYS and SCRIPT_TAP (in order)
+    int held[64];       // scancodes, for SCRIPT_KEYS and SCRIPT_TAP (in order); PAD_NAMES
+                        // indexes for SCRIPT_PAD and SCRIPT_PAD_TAP; axis and value pairs for SCRIPT_AXIS
     int held_count;
     long ticks;         // for SCRIPT_TICK; 0 acts as idle
     char path[4096];    // for SCRIPT_SNAP
