@@ -56,7 +56,9 @@ TEST(Runner, StartsTheMusicThenWaitsForTheFirstTick)
 
 TEST(Runner, RejectsWhatItDoesNotKnow)
 {
-    for (const char *bad : {"jump\n", "keys SPACE\n", "keys up\n", "tick -1\n", "tick 2x\n", "tick 1 2\n", "tap\n", "tap SPACE\n"}) {
+    for (const char *bad : {"jump\n", "keys SPACE\n", "keys up\n", "tick -1\n", "tick 2x\n", "tick 1 2\n", "tap\n", "tap SPACE\n",
+                            "pad ENTER\n", "padtap\n", "axis\n", "axis 8 0\n", "axis 0\n", "axis 0 32768\n", "axis 0 -\n",
+                            "unplug now\n"}) {
         RunResult run = play(std::string("tick\n") + bad + "tick\n");
         EXPECT_EQ(run.status, 1) << bad;
         EXPECT_NE(run.errors.find("line 2"), std::string::npos) << bad << run.errors;

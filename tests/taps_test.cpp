@@ -3,35 +3,11 @@
 
 #include <algorithm>
 
+#include "screen_scripts.h"
 #include "support.h"
 
 typedef std::vector<std::string> Lines;
 
-// A play folder with the given table, so that a game scoring 0 can enter it or not.
-static RunResult play_with(const std::string &table, const std::string &script, std::string *dir_out = nullptr)
-{
-    std::string dir = make_play_dir();
-    write_bytes(dir + "/hiscore.dat", read_bytes(table));
-    write_bytes(dir + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
-    if (dir_out)
-        *dir_out = dir;
-    return run_headless(dir, script);
-}
-
-static const std::string DEFAULT_TABLE = std::string(COIL_PLAY_DIR) + "/hiscore.dat";
-// A table whose last row scores 0, so any finished game enters it.
-static const std::string OPEN_TABLE = COIL_SESSIONS "full_session.hiscore";
-
-static const std::string TO_GAME = "tick\nkeys ENTER\nidle\nkeys\ntick 7\n";
-static const std::string TO_OPTIONS = "tick\nkeys DOWN\ntick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n";
-static const std::string TO_TABLE = "tick\nkeys DOWN\ntick 2\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n";
-static const std::string TO_INFO = "tick\nkeys UP\ntick 2\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n";
-// Options: the slowest speed chosen, then back and into a game.
-static const std::string TO_SLOW_GAME = TO_OPTIONS + "keys DOWN\ntick\nkeys ENTER\ntick\nkeys ESC\nidle\nkeys\n"
-                                                     "tick 7\ntick\nkeys ENTER\nidle\nkeys\ntick 7\ntick 2\n";
-static const std::string TO_DIALOG = TO_GAME + "tick 2\nkeys ESC\nidle\nkeys\ntick\n";
-// Up, right and down turn the fresh snake into its own body: the game ends into the table.
-static const std::string TO_NAME = TO_GAME + "tick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\n";
 static const std::string AFTER = "tick 3\nidle\n";
 
 TEST(Taps, ATapActsAsAKeyHeldForOneReadOnEveryScreen)
@@ -120,17 +96,6 @@ TEST(Taps, EscapeTappedWhileFramesAreDueLeavesOnceTheyAreDrawn)
     ASSERT_NE(menu, -1) << "the table was not left";
     EXPECT_EQ(std::count(run.lines.begin(), run.lines.begin() + menu, "draw menu 6 0 0"), 4)
         << "the three due frames come first";
-}
-
-static std::string saved_name(const std::string &dir)
-{
-    std::vector<unsigned char> table = read_bytes(dir + "/hiscore.dat");
-    // Names lie first in the file, six bytes a row; the new row is the only one not in the old table.
-    std::vector<unsigned char> old = read_bytes(OPEN_TABLE);
-    for (int row = 0; row < 10; row++)
-        if (!std::equal(table.begin() + row * 6, table.begin() + row * 6 + 6, old.begin() + row * 6))
-            return std::string(table.begin() + row * 6, table.begin() + row * 6 + 6);
-    return "";
 }
 
 TEST(Taps, NamesKeepTheOrderTheyWereTypedInOnePerStep)
