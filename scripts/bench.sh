@@ -333,3 +333,63 @@ for where in menu play; do
     unset -n cpu
 done
 echo "target: first frame at scale 2 at most 130 ms: $first2 ms, $(met "$first2 <= 130")"
+
+# --- a small screen: filled beside scale 1 on a 1366x768 laptop's desktop ----------------
+# By default the picture fills the height there, 1024x768; --scale 1 shows the bare frame
+# on the same desktop under openbox. CPU in the menu and in play at the default speed over
+# 10 s, each run's screens checked against the runner's pictures (filled ones scaled by the
+# reference scaler, to within a level), and start to first frame, nine starts of each in turn.
+small_screen()
+{
+    local fit run ref hud
+    E2E_FILL="$build/tests/e2e/coil-e2e-fill"
+    start_x 1366x768 openbox
+    filled_ref "${MENU[0]}" 1024x768 "$work/menu-1024x768.png"
+    filled_ref "$work/ref-game/game.png" 1024x768 "$work/game-1024x768.png"
+    declare -gA small_menu small_play small_first
+    for fit in scale1 filled; do
+        if [ $fit = scale1 ]; then
+            GAME_ARGS=(--scale 1) ref="${MENU[0]}" hud=$HUD
+        else
+            GAME_ARGS=() ref="$work/menu-1024x768.png" hud=1024x48+0+0
+        fi
+        play_copy
+        launch "$work/small-$fit-frames.log"
+        COMPARE=near SHOT=scaled_shot wait_for "small-$fit-menu" "$ref"
+        [ $fit = scale1 ] || [ "$PICTURE_IN" = "${PICTURE_IN% *} 1024x768+171+0" ] ||
+            fail "1366x768: the picture is at $PICTURE_IN, not filled to 1024x768+171+0"
+        sleep 1
+        small_menu[$fit]=$(cpu_share "$game_pid")
+        press Return
+        [ $fit = scale1 ] && ref="$work/ref-game/game.png" || ref="$work/game-1024x768.png"
+        COMPARE=near SHOT=scaled_shot wait_for "small-$fit-game" "$ref" "$hud"
+        sleep 1
+        small_play[$fit]=$(cpu_share "$game_pid")
+        stop_process "$game_pid"
+        game_pid=""
+        echo "CPU on 1366x768 $([ $fit = scale1 ] && echo "at scale 1 (640x480)" || echo "filled (1024x768)") over 10 s: menu ${small_menu[$fit]} %, play at the default speed ${small_play[$fit]} %"
+    done
+    local firsts_scale1=() firsts_filled=()
+    play_copy
+    sync
+    sleep 1
+    for run in 1 2 3 4 5 6 7 8 9; do
+        GAME_ARGS=(--scale 1)
+        firsts_scale1+=($(first_frame "small-scale1-$run"))
+        GAME_ARGS=()
+        firsts_filled+=($(first_frame "small-filled-$run"))
+    done
+    for fit in scale1 filled; do
+        declare -n firsts="firsts_$fit"
+        small_first[$fit]=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 5p)
+        echo "start to first frame on 1366x768 $([ $fit = scale1 ] && echo "at scale 1" || echo filled): median ${small_first[$fit]} ms (nine starts, sorted: $(printf '%s\n' "${firsts[@]}" | sort -n | tr '\n' ' ')ms)"
+        unset -n firsts
+    done
+    for where in menu play; do
+        declare -n cpu="small_$where"
+        echo "target: $where CPU filled on 1366x768 within 1 point of scale 1: $(awk -v a="${cpu[filled]}" -v b="${cpu[scale1]}" 'BEGIN { printf "%+.2f", a - b }') points, $(met "${cpu[filled]} - ${cpu[scale1]} <= 1")"
+        unset -n cpu
+    done
+    echo "target: first frame filled on 1366x768 within 10 ms of scale 1: $((small_first[filled] - small_first[scale1])) ms, $(met "${small_first[filled]} - ${small_first[scale1]} <= 10")"
+}
+small_screen
