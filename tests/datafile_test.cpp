@@ -10,6 +10,7 @@
 #include "core/datacheck.h"
 #include "core/readers.h"
 #include "support.h"
+#include "tables/sprites.h"
 
 struct SizeRule {
     AssetFile file;
@@ -71,6 +72,32 @@ TEST(Datafiles, HoldTheCataloguedKindsAndSizes)
     }
     for (DATAFILE *d : files)
         unload_datafile(d);
+}
+
+// A head meets its body across the cell's whole edge and stops short of the edge it faces.
+TEST(Datafiles, EveryThemesHeadsFaceTheirDirection)
+{
+    start_game_in_process();
+    struct Facing {
+        Direction direction;
+        int dx, dy;
+        const char *name;
+    };
+    const Facing FACINGS[] = {
+        {DIR_DOWN, 0, 1, "down"}, {DIR_RIGHT, 1, 0, "right"}, {DIR_LEFT, -1, 0, "left"}, {DIR_UP, 0, -1, "up"}};
+    for (const SnakeSpriteSet &set : THEME_SPRITES)
+        for (const Facing &f : FACINGS) {
+            int index = set.*HEAD_SPRITES[f.direction];
+            BITMAP *head = (BITMAP *)game_sprites[index].dat;
+            int last = head->w - 1, ahead = 0, behind = 0;
+            for (int i = 0; i <= last; i++) {
+                int ax = f.dx > 0 ? last : f.dx < 0 ? 0 : i, ay = f.dy > 0 ? last : f.dy < 0 ? 0 : i;
+                int bx = f.dx > 0 ? 0 : f.dx < 0 ? last : i, by = f.dy > 0 ? 0 : f.dy < 0 ? last : i;
+                ahead += getpixel(head, ax, ay) != bitmap_mask_color(head);
+                behind += getpixel(head, bx, by) != bitmap_mask_color(head);
+            }
+            EXPECT_LT(ahead * 2, behind) << "sprite " << index << " should face " << f.name;
+        }
 }
 
 // A small unpacked datafile of 1 x 1 pictures ('B') and one-sample sounds ('S').

@@ -102,9 +102,12 @@ TEST_F(Game, HeadCrossesEveryCellOfItsRowOrColumnAndWrapsOnceAtTheFarEdge)
         Direction direction;
         int step;          // +1 or -1 along the column or row table
         bool horizontal;
+        int head_sprite;   // theme 1's head facing that way
     };
-    const Case CASES[] = {
-        {DIR_LEFT, -1, true}, {DIR_RIGHT, 1, true}, {DIR_UP, -1, false}, {DIR_DOWN, 1, false}};
+    const Case CASES[] = {{DIR_LEFT, -1, true, SPRITE_HEAD_LEFT_1},
+                          {DIR_RIGHT, 1, true, SPRITE_HEAD_RIGHT_1},
+                          {DIR_UP, -1, false, SPRITE_HEAD_UP_1},
+                          {DIR_DOWN, 1, false, SPRITE_HEAD_DOWN_1}};
     for (const Case &c : CASES) {
         const int *cells = c.horizontal ? GRID_X : GRID_Y;
         int count = c.horizontal ? (int)std::size(GRID_X) : (int)std::size(GRID_Y);
@@ -114,12 +117,16 @@ TEST_F(Game, HeadCrossesEveryCellOfItsRowOrColumnAndWrapsOnceAtTheFarEdge)
         int at = c.horizontal ? col : row;
         // One lap: onto the last cell before the edge, across it, and back to the start.
         for (int n = 1; n <= count; n++) {
+            clear_trace();
             move_head();
             at = (at + c.step + count) % count;
             int moved = c.horizontal ? snake.head_x : snake.head_y;
             int still = c.horizontal ? snake.head_y : snake.head_x;
             ASSERT_EQ(moved, cells[at]) << "direction " << c.direction << ", move " << n;
             ASSERT_EQ(still, c.horizontal ? GRID_Y[row] : GRID_X[col]) << "direction " << c.direction;
+            std::string head = "draw sprites " + std::to_string(c.head_sprite) + " " +
+                               std::to_string(snake.head_x) + " " + std::to_string(snake.head_y);
+            ASSERT_EQ(traced("draw sprites"), std::vector<std::string>{head}) << "direction " << c.direction;
         }
     }
 }

@@ -49,18 +49,17 @@ void read_steering()
     snake.turn_taken = 0;
 }
 
-// One cell in each direction, in Direction's order, and the head picture that faces it.
+// One cell in each direction, in Direction's order.
 struct Step {
     int dx, dy;
-    int SnakeSpriteSet::*head_sprite;
 };
-static const Step STEPS[4] = {
-    {-CELL_SIZE, 0, &SnakeSpriteSet::head_left_sprite},
-    {CELL_SIZE, 0, &SnakeSpriteSet::head_right_sprite},
-    {0, -CELL_SIZE, &SnakeSpriteSet::head_up_sprite},
-    {0, CELL_SIZE, &SnakeSpriteSet::head_down_sprite},
+static const Step STEPS[DIRECTION_COUNT] = {
+    {0, CELL_SIZE},    // down
+    {CELL_SIZE, 0},    // right
+    {-CELL_SIZE, 0},   // left
+    {0, -CELL_SIZE},   // up
 };
-static_assert(DIR_LEFT == 0 && DIR_RIGHT == 1 && DIR_UP == 2 && DIR_DOWN == 3, "STEPS follows Direction");
+static_assert(DIR_DOWN == 0 && DIR_RIGHT == 1 && DIR_LEFT == 2 && DIR_UP == 3, "STEPS follows Direction");
 
 // A position that left the board by one cell comes back in at the other edge.
 static int wrap(int position, int first, int last)
@@ -73,7 +72,7 @@ void move_head()
     const Step &step = STEPS[snake.direction];
     snake.head_x = wrap(snake.head_x + step.dx, GRID_X[0], GRID_X[BOARD_COLUMNS - 1]);
     snake.head_y = wrap(snake.head_y + step.dy, GRID_Y[0], GRID_Y[BOARD_ROWS - 1]);
-    draw_object(FILE_SPRITES, settings.SnakeSprites.*step.head_sprite, snake.head_x, snake.head_y);
+    draw_object(FILE_SPRITES, settings.SnakeSprites.*HEAD_SPRITES[snake.direction], snake.head_x, snake.head_y);
 }
 
 void check_self_collision()

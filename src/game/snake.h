@@ -3,8 +3,6 @@
 
 #include "tables/layout.h"
 
-enum Direction { DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN };
-
 // One entry per board cell, and two spare ones for a full board that still eats.
 const int TRAIL_ENTRIES = 354;
 

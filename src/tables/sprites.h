@@ -3,6 +3,9 @@
 
 #include "tables/datafiles.h"
 
+// The ways a snake's head faces, in the order each theme's head sprites lie in the datafile.
+enum Direction { DIR_DOWN, DIR_RIGHT, DIR_LEFT, DIR_UP, DIRECTION_COUNT };
+
 struct SnakeSpriteSet {
     int body_sprite;
     int head_right_sprite;
@@ -18,6 +21,29 @@ inline constexpr SnakeSpriteSet THEME_SPRITES[] = {
     {SPRITE_BODY_3, SPRITE_HEAD_RIGHT_3, SPRITE_HEAD_LEFT_3, SPRITE_HEAD_UP_3, SPRITE_HEAD_DOWN_3},
 };
 const int THEME_COUNT = sizeof THEME_SPRITES / sizeof THEME_SPRITES[0];
+
+// The head sprite of a set that faces each direction.
+inline constexpr int SnakeSpriteSet::*HEAD_SPRITES[DIRECTION_COUNT] = {
+    &SnakeSpriteSet::head_down_sprite,
+    &SnakeSpriteSet::head_right_sprite,
+    &SnakeSpriteSet::head_left_sprite,
+    &SnakeSpriteSet::head_up_sprite,
+};
+static_assert(HEAD_SPRITES[DIR_DOWN] == &SnakeSpriteSet::head_down_sprite &&
+                  HEAD_SPRITES[DIR_RIGHT] == &SnakeSpriteSet::head_right_sprite &&
+                  HEAD_SPRITES[DIR_LEFT] == &SnakeSpriteSet::head_left_sprite &&
+                  HEAD_SPRITES[DIR_UP] == &SnakeSpriteSet::head_up_sprite,
+              "HEAD_SPRITES follows Direction");
+
+constexpr bool heads_follow_direction_order()
+{
+    for (const SnakeSpriteSet &set : THEME_SPRITES)
+        for (int d = 0; d < DIRECTION_COUNT; d++)
+            if (set.*HEAD_SPRITES[d] != set.head_down_sprite + d)
+                return false;
+    return true;
+}
+static_assert(heads_follow_direction_order(), "every theme's four heads lie one after another in Direction's order");
 
 // A new bonus takes one of these at random.
 inline constexpr int BONUS_SPRITES[] = {

@@ -135,8 +135,6 @@ static void word(BITMAP *bmp, const char *text, int x, int y, int pitch)
 static void board_with_snake(BITMAP *bmp, int theme)
 {
     const SnakeSpriteSet &sprites = THEME_SPRITES[theme];
-    const int heads[4] = {sprites.head_down_sprite, sprites.head_right_sprite, sprites.head_left_sprite,
-                          sprites.head_up_sprite};
     blit(object(FILE_SPRITES, SPRITE_BOARD), bmp, 0, 0, 0, 0, 640, 480);
     static const int PATH[][2] = {{3, 3}, {4, 3}, {5, 3}, {6, 3}, {6, 4}, {6, 5}, {7, 5}, {8, 5}, {8, 4},
                                   {8, 3}, {9, 3}, {10, 3}, {10, 4}, {10, 5}, {10, 6}, {9, 6}, {8, 6}};
@@ -145,10 +143,10 @@ static void board_with_snake(BITMAP *bmp, int theme)
         draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), GRID_X[PATH[i][0]], GRID_Y[PATH[i][1]]);
     draw_sprite(bmp, object(FILE_SPRITES, sprites.head_left_sprite), GRID_X[PATH[n - 1][0]], GRID_Y[PATH[n - 1][1]]);
     // the four heads side by side, each behind a body cell it grows out of
-    static const int HX[4][4] = {{14, 2, 14, 3}, {13, 6, 14, 6}, {17, 6, 16, 6}, {19, 4, 19, 3}};
-    for (int d = 0; d < 4; d++) {
+    static const int HX[DIRECTION_COUNT][4] = {{14, 2, 14, 3}, {13, 6, 14, 6}, {17, 6, 16, 6}, {19, 4, 19, 3}};
+    for (int d = 0; d < DIRECTION_COUNT; d++) {
         draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), GRID_X[HX[d][0]], GRID_Y[HX[d][1]]);
-        draw_sprite(bmp, object(FILE_SPRITES, heads[d]), GRID_X[HX[d][2]], GRID_Y[HX[d][3]]);
+        draw_sprite(bmp, object(FILE_SPRITES, sprites.*HEAD_SPRITES[d]), GRID_X[HX[d][2]], GRID_Y[HX[d][3]]);
     }
     draw_sprite(bmp, object(FILE_SPRITES, SPRITE_FOOD), GRID_X[4], GRID_Y[10]);
     for (int k = 0; k < BONUS_KINDS; k++)

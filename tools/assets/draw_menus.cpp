@@ -52,14 +52,15 @@ static BITMAP *backdrop(uint32_t seed)
     return bmp;
 }
 
-static void draw_snake_path(BITMAP *bmp, const std::vector<BITMAP *> &sprites, int body, int head_first,
+static void draw_snake_path(BITMAP *bmp, const std::vector<BITMAP *> &sprites, const SnakeSpriteSet &theme,
                             const int (*cells)[2], int count, int x0, int y0)
 {
     for (int i = 0; i < count - 1; i++)
-        draw_sprite(bmp, sprites[body], x0 + cells[i][0] * 26, y0 + cells[i][1] * 26);
+        draw_sprite(bmp, sprites[theme.body_sprite], x0 + cells[i][0] * 26, y0 + cells[i][1] * 26);
     int dx = cells[count - 1][0] - cells[count - 2][0], dy = cells[count - 1][1] - cells[count - 2][1];
-    int facing = dy > 0 ? 0 : dx > 0 ? 1 : dx < 0 ? 2 : 3;
-    draw_sprite(bmp, sprites[head_first + facing], x0 + cells[count - 1][0] * 26, y0 + cells[count - 1][1] * 26);
+    Direction facing = dy > 0 ? DIR_DOWN : dx > 0 ? DIR_RIGHT : dx < 0 ? DIR_LEFT : DIR_UP;
+    draw_sprite(bmp, sprites[theme.*HEAD_SPRITES[facing]], x0 + cells[count - 1][0] * 26,
+                y0 + cells[count - 1][1] * 26);
 }
 
 static BITMAP *draw_pointer()
@@ -158,7 +159,7 @@ static BITMAP *draw_main_menu(const std::vector<BITMAP *> &sprites)
                                   {8, 0},  {9, 0},  {10, 0}, {11, 0}, {11, 1}, {11, 2}, {12, 2},
                                   {13, 2}, {14, 2}};
     int n = sizeof PATH / sizeof PATH[0];
-    draw_snake_path(bmp, sprites, SPRITE_BODY_1, SPRITE_HEAD_DOWN_1, PATH, n, 112, 180);
+    draw_snake_path(bmp, sprites, THEME_SPRITES[0], PATH, n, 112, 180);
     draw_sprite(bmp, sprites[SPRITE_FOOD], 112 + 16 * 26, 180 + 2 * 26);
 
     bevel_panel(bmp, 184, MENU_POINTER_Y[0] - 13, 456, MENU_POINTER_Y[MAIN_MENU_ROWS - 1] + 29, rgb(30, 36, 66),
@@ -267,7 +268,7 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
         rectfill(bmp, x + 4, y + 4, x + 115, y + 57, rgb(30, 44, 60));
         rect(bmp, x + 3, y + 3, x + 116, y + 58, rgb(70, 84, 120));
         static const int PATH[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
-        draw_snake_path(bmp, sprites, THEME_SPRITES[t].body_sprite, THEME_SPRITES[t].head_down_sprite, PATH, 4, x + 8, y + 7);
+        draw_snake_path(bmp, sprites, THEME_SPRITES[t], PATH, 4, x + 8, y + 7);
         draw_text(bmp, x + 10, y + 38, THEME_NAMES[t], label_style());
     }
 

@@ -18,8 +18,6 @@ static int col(Rgb c)
     return rgb(c.r, c.g, c.b);
 }
 
-enum Direction { FACE_DOWN, FACE_RIGHT, FACE_LEFT, FACE_UP };
-
 struct SnakeTheme {
     Rgb base, mark, mark_edge;   // skin, the pattern on it, and the pattern's lighter border
     Rgb outline;
@@ -132,9 +130,9 @@ static BITMAP *draw_body(int theme)
 static void head_axes(Direction dir, float px, float py, float *u, float *v)
 {
     switch (dir) {
-    case FACE_RIGHT: *u = px; *v = py; break;
-    case FACE_LEFT: *u = -px; *v = py; break;
-    case FACE_DOWN: *u = py; *v = px; break;
+    case DIR_RIGHT: *u = px; *v = py; break;
+    case DIR_LEFT: *u = -px; *v = py; break;
+    case DIR_DOWN: *u = py; *v = px; break;
     default: *u = -py; *v = px; break;
     }
 }
@@ -467,10 +465,8 @@ std::vector<BITMAP *> draw_game_sprites()
     for (int theme = 0; theme < THEME_COUNT; theme++) {
         const SnakeSpriteSet &sprites = THEME_SPRITES[theme];
         out[sprites.body_sprite] = draw_body(theme);
-        out[sprites.head_down_sprite] = draw_head(theme, FACE_DOWN);
-        out[sprites.head_right_sprite] = draw_head(theme, FACE_RIGHT);
-        out[sprites.head_left_sprite] = draw_head(theme, FACE_LEFT);
-        out[sprites.head_up_sprite] = draw_head(theme, FACE_UP);
+        for (int d = 0; d < DIRECTION_COUNT; d++)
+            out[sprites.*HEAD_SPRITES[d]] = draw_head(theme, (Direction)d);
     }
     out[SPRITE_BOARD] = draw_board();
     out[SPRITE_FOOD] = draw_food();
