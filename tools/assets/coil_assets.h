@@ -51,6 +51,7 @@ void note_panel_texts(BITMAP *panel, int x, int y);           // and those on th
 
 // draw_sprites.cpp, draw_board.cpp, draw_glyphs.cpp, draw_menus.cpp
 std::vector<BITMAP *> draw_game_sprites();
+const char *theme_name(int theme);   // theme counted from 0, as THEME_SPRITES' rows
 BITMAP *draw_board();
 std::vector<BITMAP *> draw_digit_glyphs();
 std::vector<BITMAP *> draw_letter_glyphs();

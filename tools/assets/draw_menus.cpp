@@ -261,15 +261,13 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
 
     // Its outline and shadow reach two pixels past the letters; eight more stay clear of the pointer.
     draw_text(bmp, pointer_on(ROW_THEME).x - 10 - text_width("theme", 2), pointer_on(ROW_THEME).y, "theme", head);
-    static const char *const THEME_NAMES[] = {"grass", "coral", "neon"};
-    static_assert(sizeof THEME_NAMES / sizeof THEME_NAMES[0] == THEME_COUNT, "every theme has a name");
     for (int t = 0; t < THEME_COUNT; t++) {
         int x = THEME_HIGHLIGHTS[t].x, y = THEME_HIGHLIGHTS[t].y;
         rectfill(bmp, x + 4, y + 4, x + 115, y + 57, rgb(30, 44, 60));
         rect(bmp, x + 3, y + 3, x + 116, y + 58, rgb(70, 84, 120));
         static const int PATH[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
         draw_snake_path(bmp, sprites, THEME_SPRITES[t], PATH, 4, x + 8, y + 7);
-        draw_text(bmp, x + 10, y + 38, THEME_NAMES[t], label_style());
+        draw_text(bmp, x + 10, y + 38, theme_name(t), label_style());
     }
 
     hline(bmp, 30, 114, 610, rgb(60, 70, 110));

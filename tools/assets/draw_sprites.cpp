@@ -1,4 +1,4 @@
-// draw_sprites.cpp: the three snake themes, the food and the ten bonus treats, one 26-pixel cell each
+// draw_sprites.cpp: the snake themes, the food and the ten bonus treats, one 26-pixel cell each
 #include "coil_assets.h"
 
 #include <cmath>
@@ -18,32 +18,24 @@ static int col(Rgb c)
     return rgb(c.r, c.g, c.b);
 }
 
+struct SnakeTheme;
+// A skin pattern: the colour of cell pixel (gx, gy), and the markings over a head's skin colour c
+// at head coordinates (u, v); every period divides 26 so the skin runs on unbroken from cell to cell.
+struct SkinPattern {
+    Rgb (*skin)(const SnakeTheme &t, int gx, int gy);
+    Rgb (*head)(const SnakeTheme &t, Rgb c, float u, float v);
+};
+
 struct SnakeTheme {
+    const char *name;            // under its preview on the options screen
     Rgb base, mark, mark_edge;   // skin, the pattern on it, and the pattern's lighter border
     Rgb outline;
     Rgb eye, pupil;
+    Rgb extra[2];                // further colours the pattern uses, as its comment says
+    float pupil_half_width;      // a narrow pupil reads as a slit
+    bool skin_on_snout;          // the skin pattern runs on over the front of the head
+    SkinPattern pattern;
 };
-
-static const SnakeTheme THEMES[] = {
-    // grass snake: leafy green under a net of darker scales, a yellow collar behind the head
-    {{78, 164, 64}, {46, 116, 48}, {124, 204, 90}, {14, 44, 22}, {252, 250, 236}, {16, 16, 20}},
-    // coral snake: red with yellow-edged black rings
-    {{222, 56, 50}, {28, 22, 32}, {252, 214, 70}, {44, 10, 16}, {255, 248, 228}, {16, 12, 18}},
-    // neon: electric cyan with magenta light stripes
-    {{36, 214, 236}, {250, 60, 196}, {255, 170, 230}, {26, 8, 64}, {250, 255, 150}, {30, 8, 60}},
-};
-static_assert(sizeof THEMES / sizeof THEMES[0] == THEME_COUNT, "every theme in the sprite table has its colours here");
-
-static const float BODY_RADIUS = 7.0f;
-
-// Signed distance from a rounded box centred at the origin, negative inside.
-static float rounded_box(float px, float py, float half_x, float half_y, float radius)
-{
-    float qx = fabsf(px) - (half_x - radius), qy = fabsf(py) - (half_y - radius);
-    float ox = qx > 0 ? qx : 0, oy = qy > 0 ? qy : 0;
-    float inner = qx > qy ? qx : qy;
-    return sqrtf(ox * ox + oy * oy) + (inner < 0 ? inner : 0) - radius;
-}
 
 static Rgb darker(Rgb c, float f)
 {
@@ -55,40 +47,94 @@ static Rgb lighter(Rgb c, float f)
     return {c.r + (int)((255 - c.r) * f), c.g + (int)((255 - c.g) * f), c.b + (int)((255 - c.b) * f)};
 }
 
-// The skin pattern by cell pixel; every period divides 26 so it runs on unbroken from cell to cell.
-static Rgb skin_pattern(int theme, int gx, int gy)
+// A net of darker scales, and a collar (extra[0]) with a dark front edge (extra[1]) behind the head.
+static Rgb scales_skin(const SnakeTheme &t, int gx, int gy)
 {
-    const SnakeTheme &t = THEMES[theme];
-    switch (theme) {
-    case 0: {
-        int a = (gx + gy) % 13, b = (gx - gy + 26) % 13;
-        if (a == 0 || b == 0)
-            return t.mark;
-        if (a == 1 || b == 1)
-            return t.mark_edge;
-        return t.base;
-    }
-    case 1: {
-        int band = (gx + gy) % 26;
-        if (band >= 9 && band <= 16)
-            return band == 9 ? Rgb{70, 62, 80} : t.mark;
-        if (band >= 6 && band <= 19)
-            return t.mark_edge;
-        if ((gx * 7 + gy * 3) % 11 == 0)
-            return darker(t.base, 0.8f);
-        return t.base;
-    }
-    default: {
-        int band = (gx + gy) % 13;
-        if (band == 0 || band == 1)
-            return t.mark_edge;
-        if (band == 2 || band == 12)
-            return t.mark;
-        if (band == 3 || band == 11)
-            return Rgb{120, 130, 230};
-        return t.base;
-    }
-    }
+    int a = (gx + gy) % 13, b = (gx - gy + 26) % 13;
+    if (a == 0 || b == 0)
+        return t.mark;
+    if (a == 1 || b == 1)
+        return t.mark_edge;
+    return t.base;
+}
+
+static Rgb scales_head(const SnakeTheme &t, Rgb c, float u, float v)
+{
+    if (u > -11.5f && u < -7.5f && fabsf(v) > 2.5f)
+        return u < -10.0f ? t.extra[1] : t.extra[0];
+    return c;
+}
+
+// Broad rings with a thin inner line (extra[0]) on a flecked skin; the snout (extra[1]) ringed too.
+static Rgb rings_skin(const SnakeTheme &t, int gx, int gy)
+{
+    int band = (gx + gy) % 26;
+    if (band >= 9 && band <= 16)
+        return band == 9 ? t.extra[0] : t.mark;
+    if (band >= 6 && band <= 19)
+        return t.mark_edge;
+    if ((gx * 7 + gy * 3) % 11 == 0)
+        return darker(t.base, 0.8f);
+    return t.base;
+}
+
+static Rgb rings_head(const SnakeTheme &t, Rgb c, float u, float v)
+{
+    return u > 0.5f ? (u > 7.5f ? t.extra[1] : t.mark) : (u > -4.5f ? t.mark_edge : c);
+}
+
+// Narrow diagonal stripes, each with a soft shade (extra[0]) beside it, and a glowing snout.
+static Rgb stripes_skin(const SnakeTheme &t, int gx, int gy)
+{
+    int band = (gx + gy) % 13;
+    if (band == 0 || band == 1)
+        return t.mark_edge;
+    if (band == 2 || band == 12)
+        return t.mark;
+    if (band == 3 || band == 11)
+        return t.extra[0];
+    return t.base;
+}
+
+static Rgb stripes_head(const SnakeTheme &t, Rgb c, float u, float v)
+{
+    if (u > 5.0f)
+        return lighter(t.base, 0.45f);
+    return c;
+}
+
+static const SkinPattern SCALES = {scales_skin, scales_head};
+static const SkinPattern RINGS = {rings_skin, rings_head};
+static const SkinPattern STRIPES = {stripes_skin, stripes_head};
+
+// One row per theme, in THEME_SPRITES' order.
+static const SnakeTheme THEMES[] = {
+    // grass snake: leafy green under a net of darker scales, a yellow collar behind the head
+    {"grass", {78, 164, 64}, {46, 116, 48}, {124, 204, 90}, {14, 44, 22}, {252, 250, 236}, {16, 16, 20},
+     {{246, 220, 90}, {24, 36, 20}}, 1.1f, false, SCALES},
+    // coral snake: red with yellow-edged black rings
+    {"coral", {222, 56, 50}, {28, 22, 32}, {252, 214, 70}, {44, 10, 16}, {255, 248, 228}, {16, 12, 18},
+     {{70, 62, 80}, {58, 50, 66}}, 1.1f, true, RINGS},
+    // neon: electric cyan with magenta light stripes
+    {"neon", {36, 214, 236}, {250, 60, 196}, {255, 170, 230}, {26, 8, 64}, {250, 255, 150}, {30, 8, 60},
+     {{120, 130, 230}, {0, 0, 0}}, 0.6f, false, STRIPES},
+};
+static_assert(sizeof THEMES / sizeof THEMES[0] == THEME_COUNT, "every theme in the sprite table has its look here");
+
+const char *theme_name(int theme)
+{
+    return THEMES[theme].name;
+}
+
+static const float BODY_RADIUS = 7.0f;
+
+// Signed distance from a rounded box centred at the origin, negative inside.
+static float rounded_box(float px, float py, float half_x, float half_y, float radius)
+{
+    float qx = fabsf(px) - (half_x - radius), qy = fabsf(py) - (half_y - radius);
+    float ox = qx > 0 ? qx : 0, oy = qy > 0 ? qy : 0;
+    float inner = qx > qy ? qx : qy;
+    return sqrtf(ox * ox + oy * oy) + (inner < 0 ? inner : 0) - radius;
 }
 
 // Light falls from the top left; only the rounded corners and the rim are shaded, so joins stay seamless.
@@ -108,7 +154,7 @@ static bool in_corner(float px, float py, float half_x, float half_y, float radi
     return fabsf(px) > half_x - radius && fabsf(py) > half_y - radius;
 }
 
-static BITMAP *draw_body(int theme)
+static BITMAP *draw_body(const SnakeTheme &t)
 {
     BITMAP *bmp = new_picture(CELL, CELL);
     for (int y = 0; y < CELL; y++)
@@ -117,12 +163,12 @@ static BITMAP *draw_body(int theme)
             float depth = -rounded_box(px, py, 13.0f, 13.0f, BODY_RADIUS);
             if (depth <= 0)
                 continue;
-            Rgb c = skin_pattern(theme, x, y);
+            Rgb c = t.pattern.skin(t, x, y);
             if (px > -7 && px < -3 && py > -7 && py < -3 && (px + py) > -11)
                 c = lighter(c, 0.35f);
             putpixel(bmp, x, y, col(lit(c, px, py, depth, in_corner(px, py, 13, 13, BODY_RADIUS))));
         }
-    outline_shape(bmp, col(THEMES[theme].outline));
+    outline_shape(bmp, col(t.outline));
     return bmp;
 }
 
@@ -139,21 +185,8 @@ static void head_axes(Direction dir, float px, float py, float *u, float *v)
 
 static const float SNOUT = 9.5f;   // the head stops short of the cell edge to leave room for the tongue
 
-static Rgb head_marking(int theme, Rgb c, float u, float v)
+static BITMAP *draw_head(const SnakeTheme &t, Direction dir)
 {
-    const SnakeTheme &t = THEMES[theme];
-    if (theme == 0 && u > -11.5f && u < -7.5f && fabsf(v) > 2.5f)
-        return u < -10.0f ? Rgb{24, 36, 20} : Rgb{246, 220, 90};
-    if (theme == 1)
-        return u > 0.5f ? (u > 7.5f ? Rgb{58, 50, 66} : t.mark) : (u > -4.5f ? t.mark_edge : c);
-    if (theme == 2 && u > 5.0f)
-        return lighter(t.base, 0.45f);
-    return c;
-}
-
-static BITMAP *draw_head(int theme, Direction dir)
-{
-    const SnakeTheme &t = THEMES[theme];
     BITMAP *bmp = new_picture(CELL, CELL);
     for (int y = 0; y < CELL; y++)
         for (int x = 0; x < CELL; x++) {
@@ -164,9 +197,9 @@ static BITMAP *draw_head(int theme, Direction dir)
             float depth = -rounded_box(u - centre_u, v, half_u, 13.0f, radius);
             if (depth <= 0)
                 continue;
-            Rgb c = head_marking(theme, skin_pattern(theme, x, y), u, v);
-            if (u > -4.0f && theme != 1)
-                c = head_marking(theme, t.base, u, v);
+            Rgb c = t.pattern.head(t, t.pattern.skin(t, x, y), u, v);
+            if (u > -4.0f && !t.skin_on_snout)
+                c = t.pattern.head(t, t.base, u, v);
             bool corner = in_corner(u - centre_u, v, half_u, 13.0f, radius);
             c = lit(c, px, py, depth, corner || u > 4.0f);
             float hx = px + 4.0f, hy = py + 4.5f;
@@ -177,8 +210,7 @@ static BITMAP *draw_head(int theme, Direction dir)
                 float r2 = eu * eu + ev * ev;
                 if (r2 < 8.5f) {
                     c = t.eye;
-                    bool slit = theme == 2;
-                    if (eu > -0.6f && eu < 1.9f && fabsf(ev) < (slit ? 0.6f : 1.1f))
+                    if (eu > -0.6f && eu < 1.9f && fabsf(ev) < t.pupil_half_width)
                         c = t.pupil;
                 } else if (r2 < 14.0f) {
                     c = darker(t.outline, 1.2f);
@@ -464,9 +496,9 @@ std::vector<BITMAP *> draw_game_sprites()
     std::vector<BITMAP *> out(GAME_SPRITE_COUNT, nullptr);
     for (int theme = 0; theme < THEME_COUNT; theme++) {
         const SnakeSpriteSet &sprites = THEME_SPRITES[theme];
-        out[sprites.body_sprite] = draw_body(theme);
+        out[sprites.body_sprite] = draw_body(THEMES[theme]);
         for (int d = 0; d < DIRECTION_COUNT; d++)
-            out[sprites.*HEAD_SPRITES[d]] = draw_head(theme, (Direction)d);
+            out[sprites.*HEAD_SPRITES[d]] = draw_head(THEMES[theme], (Direction)d);
     }
     out[SPRITE_BOARD] = draw_board();
     out[SPRITE_FOOD] = draw_food();
