@@ -64,7 +64,7 @@ static std::vector<Box> kept_clear()
         const ScreenPoint *at;
         int count;
     };
-    const Marks MARKS[] = {{THEME_MARKS, count_of(THEME_MARKS)},
+    const Marks MARKS[] = {{THEME_MARKS.begin(), THEME_MARKS.size()},
                            {SPEED_MARKS, count_of(SPEED_MARKS)},
                            {MUSIC_MARKS, count_of(MUSIC_MARKS)},
                            {EFFECTS_MARKS, count_of(EFFECTS_MARKS)}};
@@ -103,6 +103,61 @@ TEST(Layout, TextsOnTheMenuPicturesKeepClearOfPointersMarksAndGlyphs)
                          t.y0 <= clear.y1 && clear.y0 <= t.y1)
                 << "menu picture " << t.picture << ": \"" << t.what << "\" at (" << t.x0 << ", " << t.y0
                 << ")-(" << t.x1 << ", " << t.y1 << ") is too close to " << clear.what;
+}
+
+// Whether every opaque pixel of `sprite` shows on `bmp` with the sprite's corner at (x, y).
+static bool shows(BITMAP *bmp, BITMAP *sprite, int x, int y)
+{
+    for (int sy = 0; sy < sprite->h; sy++)
+        for (int sx = 0; sx < sprite->w; sx++) {
+            int c = getpixel(sprite, sx, sy);
+            if (c != bitmap_mask_color(sprite) && getpixel(bmp, x + sx, y + sy) != c)
+                return false;
+        }
+    return true;
+}
+
+// The game frames theme t's preview at THEME_HIGHLIGHTS[t]: the frames stand side by side on
+// the screen, clear of the theme row's pointer, and each holds its own theme's snake and no
+// other, at the same place in every frame.
+TEST(Layout, EachThemesPreviewShowsItsOwnSnakeWhereTheGameFramesIt)
+{
+    start_game_in_process();
+    BITMAP *options = picture(menu_images, MENU_OPTIONS), *frame = picture(menu_images, MENU_THEME_HIGHLIGHT);
+    BITMAP *pointer = picture(menu_images, MENU_POINTER);
+    ScreenPoint p = OPTION_POINTERS[ROW_THEME - 1];
+    ScreenPoint first_head = {-1, -1};
+    for (int t = 0; t < THEME_COUNT; t++) {
+        ScreenPoint at = THEME_HIGHLIGHTS[t];
+        ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x + frame->w <= options->w && at.y + frame->h <= options->h)
+            << "theme " << t + 1 << "'s frame leaves the screen";
+        if (t > 0) {
+            EXPECT_GE(at.x, THEME_HIGHLIGHTS[t - 1].x + frame->w) << "theme " << t + 1 << "'s frame overlaps the last";
+        }
+        EXPECT_FALSE(at.x <= p.x + pointer->w && p.x <= at.x + frame->w && at.y <= p.y + pointer->h &&
+                     p.y <= at.y + frame->h)
+            << "theme " << t + 1 << "'s frame touches the theme row's pointer";
+        for (int other = 0; other < THEME_COUNT; other++) {
+            BITMAP *body = picture(game_sprites, THEME_SPRITES[other].body_sprite);
+            BITMAP *head = picture(game_sprites, THEME_SPRITES[other].*HEAD_SPRITES[DIR_RIGHT]);
+            bool body_seen = false;
+            ScreenPoint head_seen = {-1, -1};   // from the frame's corner
+            for (int y = at.y; y + body->h <= at.y + frame->h; y++)
+                for (int x = at.x; x + body->w <= at.x + frame->w; x++) {
+                    body_seen = body_seen || shows(options, body, x, y);
+                    if (head_seen.x < 0 && shows(options, head, x, y))
+                        head_seen = {x - at.x, y - at.y};
+                }
+            EXPECT_EQ(body_seen, other == t) << "theme " << other + 1 << "'s body in theme " << t + 1 << "'s frame";
+            EXPECT_EQ(head_seen.x >= 0, other == t) << "theme " << other + 1 << "'s head in theme " << t + 1 << "'s frame";
+            if (other == t && t == 0)
+                first_head = head_seen;
+            if (other == t && t > 0) {
+                EXPECT_TRUE(head_seen.x == first_head.x && head_seen.y == first_head.y)
+                    << "theme " << t + 1 << "'s snake sits elsewhere in its frame than theme 1's";
+            }
+        }
+    }
 }
 
 // The dialog is drawn as two pictures with the choice's frame over the lower one, every tick.

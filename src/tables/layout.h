@@ -41,15 +41,44 @@ inline constexpr ScreenPoint OPTION_POINTERS[] = {
     {92, 55},   {214, 133}, {212, 162}, {193, 191}, {220, 220},
     {190, 250}, {240, 335}, {240, 356}, {240, 412}, {240, 434},
 };
+// The theme previews stand in one row, each the highlight frame's size: centred on x 352 while
+// the row clears the theme row's pointer, else starting just right of it.
+const int THEME_PREVIEW_W = 120, THEME_PREVIEW_H = 62;
+const int THEME_PREVIEW_GAP = 10;
+const int THEME_PREVIEWS_Y = 39;
+const int THEME_PREVIEWS_CENTRE_X = 352;
+const int THEME_PREVIEWS_LEFT = 120, THEME_PREVIEWS_RIGHT = 630;   // past the pointer, short of the edge
+inline constexpr ScreenPoint THEME_MARK_OFFSET = {68, 41};   // the mark under a preview, from its corner
+
+// One place per theme, in theme order.
+struct ThemePlaces {
+    ScreenPoint at[THEME_COUNT];
+    constexpr const ScreenPoint &operator[](int t) const { return at[t]; }
+    constexpr const ScreenPoint *begin() const { return at; }
+    constexpr const ScreenPoint *end() const { return at + THEME_COUNT; }
+    constexpr int size() const { return THEME_COUNT; }
+};
+
+constexpr ThemePlaces theme_places(ScreenPoint offset)
+{
+    int step = THEME_PREVIEW_W + THEME_PREVIEW_GAP, width = THEME_COUNT * step - THEME_PREVIEW_GAP;
+    int first = THEME_PREVIEWS_CENTRE_X - width / 2;
+    if (first < THEME_PREVIEWS_LEFT)
+        first = THEME_PREVIEWS_LEFT;
+    ThemePlaces places{};
+    for (int t = 0; t < THEME_COUNT; t++)
+        places.at[t] = {first + t * step + offset.x, THEME_PREVIEWS_Y + offset.y};
+    return places;
+}
 // Each theme's preview, with the highlight frame drawn at its corner and the mark below.
-inline constexpr ScreenPoint THEME_HIGHLIGHTS[] = {{162, 39}, {292, 39}, {422, 39}};
-inline constexpr ScreenPoint THEME_MARKS[] = {{230, 80}, {360, 80}, {490, 80}};
+inline constexpr ThemePlaces THEME_HIGHLIGHTS = theme_places({0, 0});
+inline constexpr ThemePlaces THEME_MARKS = theme_places(THEME_MARK_OFFSET);
+static_assert(THEME_HIGHLIGHTS[THEME_COUNT - 1].x + THEME_PREVIEW_W <= THEME_PREVIEWS_RIGHT,
+              "the theme previews fit across the options screen");
 inline constexpr ScreenPoint SPEED_MARKS[] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
 inline constexpr ScreenPoint MUSIC_MARKS[] = {{342, 339}, {354, 360}};
 inline constexpr ScreenPoint EFFECTS_MARKS[] = {{342, 417}, {354, 438}};
 static_assert(count_of(OPTION_POINTERS) == OPTION_ROWS, "one pointer place per options row");
-static_assert(count_of(THEME_HIGHLIGHTS) == THEME_COUNT && count_of(THEME_MARKS) == THEME_COUNT,
-              "one preview per theme");
 static_assert(count_of(SPEED_MARKS) == SPEED_LEVEL_COUNT, "one mark per speed");
 
 // Pause dialog: two panels over the last game frame, and the frame around the chosen key.

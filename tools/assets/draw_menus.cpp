@@ -92,16 +92,17 @@ static BITMAP *draw_check_mark()
 // Frame with a see-through middle; the game draws it over the chosen theme's preview.
 static BITMAP *draw_theme_highlight()
 {
-    BITMAP *bmp = new_picture(120, 62);
+    const int w = THEME_PREVIEW_W, h = THEME_PREVIEW_H;
+    BITMAP *bmp = new_picture(w, h);
     int gold = rgb(255, 210, 70), light = rgb(255, 246, 180), dark = rgb(60, 30, 10);
-    rect(bmp, 0, 0, 119, 61, dark);
-    rect(bmp, 1, 1, 118, 60, gold);
-    rect(bmp, 2, 2, 117, 59, gold);
-    hline(bmp, 2, 1, 117, light);
-    vline(bmp, 1, 2, 59, light);
-    rect(bmp, 3, 3, 116, 58, dark);
+    rect(bmp, 0, 0, w - 1, h - 1, dark);
+    rect(bmp, 1, 1, w - 2, h - 2, gold);
+    rect(bmp, 2, 2, w - 3, h - 3, gold);
+    hline(bmp, 2, 1, w - 3, light);
+    vline(bmp, 1, 2, h - 3, light);
+    rect(bmp, 3, 3, w - 4, h - 4, dark);
     for (int c = 0; c < 4; c++) {
-        int x = c % 2 ? 119 - 7 : 0, y = c / 2 ? 61 - 7 : 0;
+        int x = c % 2 ? w - 1 - 7 : 0, y = c / 2 ? h - 1 - 7 : 0;
         rectfill(bmp, x, y, x + 7, y + 7, gold);
         rect(bmp, x, y, x + 7, y + 7, dark);
         putpixel(bmp, x + 2, y + 2, light);
@@ -263,8 +264,8 @@ static BITMAP *draw_options(const std::vector<BITMAP *> &sprites)
     draw_text(bmp, pointer_on(ROW_THEME).x - 10 - text_width("theme", 2), pointer_on(ROW_THEME).y, "theme", head);
     for (int t = 0; t < THEME_COUNT; t++) {
         int x = THEME_HIGHLIGHTS[t].x, y = THEME_HIGHLIGHTS[t].y;
-        rectfill(bmp, x + 4, y + 4, x + 115, y + 57, rgb(30, 44, 60));
-        rect(bmp, x + 3, y + 3, x + 116, y + 58, rgb(70, 84, 120));
+        rectfill(bmp, x + 4, y + 4, x + THEME_PREVIEW_W - 5, y + THEME_PREVIEW_H - 5, rgb(30, 44, 60));
+        rect(bmp, x + 3, y + 3, x + THEME_PREVIEW_W - 4, y + THEME_PREVIEW_H - 4, rgb(70, 84, 120));
         static const int PATH[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
         draw_snake_path(bmp, sprites, THEME_SPRITES[t], PATH, 4, x + 8, y + 7);
         draw_text(bmp, x + 10, y + 38, theme_name(t), label_style());
