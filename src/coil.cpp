@@ -14,13 +14,14 @@
 #include "core/keys.h"
 #include "core/sound.h"
 #include "desktop.h"
+#include "gamepad.h"
 #include "scores/challenge.h"
 #include "screens/main_menu.h"
 #include "start.h"
 
 static std::atomic<int> close_requested{0};
 
-// Posted by every tick, key change and close-button press: all that can end an idle wait.
+// Posted by every tick, key change, pad poll and close-button press: all that can end an idle wait.
 static sem_t wake_up;
 
 static void close_button_pressed()
@@ -77,6 +78,13 @@ static void key_changed(int scancode)
     sem_post(&wake_up);
 }
 END_OF_FUNCTION(key_changed)
+
+// While a pad is present the library's poll must come often, whether or not a tick is due.
+static void pad_wake()
+{
+    sem_post(&wake_up);
+}
+END_OF_FUNCTION(pad_wake)
 
 static void focus_changed()
 {
@@ -194,6 +202,8 @@ int main(int argc, char **argv)
     host.near_retrace = before_frame;
     host.sound_ready = sound;
     host.display_ready = 1;
+    host.poll_pad = look_after_pad;
+    start_pad(pad_wake);
     const char *why = start_program();
     if (why)
         fail(why, nullptr);
