@@ -132,6 +132,13 @@ TEST(Pad, TheNamePanelShowsTheLetterBeingChosenOnlyOnceThePadIsUsed)
     int chosen = find_line(run.lines, "draw letters 1 279 236", step1);   // b shown after k
     ASSERT_NE(chosen, -1) << "the chosen letter was not shown";
     EXPECT_NE(find_line(run.lines, "draw letters 1 292 236", chosen), -1) << "after A, b was not shown at the next place";
+    // Steered into its tail with the pad, the snake's last turn chooses no letter, though still held.
+    RunResult steered = play_with(OPEN_TABLE, TO_GAME + "tick\npad UP\ntick\npad RIGHT\ntick\npad DOWN\ntick 3\npad\ntick\n");
+    ASSERT_NE(find_line(steered.lines, "draw menu 11 252 200"), -1) << "name entry did not begin";
+    for (int x : {266, 279})
+        for (char c = 'a'; c <= 'z'; c++)
+            EXPECT_EQ(find_line(steered.lines, "draw letters " + std::to_string(c - 'a') + " " + std::to_string(x) + " 236"), -1)
+                << c << " at " << x;
     // Start saves and the new game goes on without a pause.
     RunResult saved = play_with(OPEN_TABLE, TO_NAME + "padtap A\ntick\npad START\ntick\nidle\ntick 3\npad\ntick\n");
     EXPECT_EQ(find_line(saved.lines, DIALOG_DRAWN), -1) << "Start that saved the name paused the game";

@@ -50,6 +50,9 @@ static const struct {
 
 static char chosen_letter = 'a';
 static int pad_used = 0;
+// The pad steered the snake into its tail: until the step after, and while a direction
+// is still held from steering, it does not choose letters.
+static int pad_ready = 0;
 
 static void confirm_name()
 {
@@ -70,6 +73,7 @@ static void confirm_name()
     spend_pad_codes();
     chosen_letter = 'a';
     pad_used = 0;
+    pad_ready = 0;
 }
 
 // Name keys pressed and not yet typed, oldest first. A step takes the oldest, so letters
@@ -106,6 +110,9 @@ static void queue_name_presses()
     int count = frame_presses(&presses);
     for (int i = 0; i < count; i++) {
         int scancode = presses[i];
+        int pad_key = scancode >= PAD_UP && scancode < KEY_CODES;
+        if (pad_key && !pad_ready)
+            continue;
         int name_key = letter_of(scancode) || scancode == KEY_BACKSPACE || is_enter(scancode) ||
                        pad_action_of(scancode) != PAD_NOTHING;
         if (name_key && waiting_count < WAITING_SIZE)
@@ -167,7 +174,11 @@ static void accept_letter(char letter)
 
 void name_entry_step()
 {
+    int first_step = !pad_ready;
+    if (first_step)
+        spend_pad_codes();
     queue_name_presses();
+    pad_ready = 1;
     int pressed = take_waiting_press();
     int accepted = 0;
     if (name_length <= 5) {
@@ -183,7 +194,7 @@ void name_entry_step()
             }
         }
     }
-    PadNameAction pad = accepted ? PAD_NOTHING : pad_step_action(pressed);
+    PadNameAction pad = accepted || first_step ? PAD_NOTHING : pad_step_action(pressed);
     if (pad != PAD_NOTHING)
         pad_used = 1;
     if (pad == PAD_NEXT_LETTER || pad == PAD_LAST_LETTER)
