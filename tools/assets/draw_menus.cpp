@@ -201,10 +201,14 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
         draw_sprite(bmp, sprites[BONUS_SPRITES[k]], 330 + k * 26, 170);
     draw_text(bmp, 52, 203, "treats soon vanish, so be quick!", note_style());
 
-    draw_text_centred(bmp, 320, 238, "keys", heading_style(3));
-    // Y quits only once Left has chosen quit, and N resumes only while resume is chosen.
+    draw_text_centred(bmp, 104, 238, "keys", heading_style(3));
+    draw_text_centred(bmp, 244, 238, "pad", heading_style(3));
+    // Y quits only once Left has chosen quit, and N resumes only while resume is chosen;
+    // the pad's A answers whichever is chosen.
     static const char *const KEYS[] = {"arrow keys", "escape",    "← then y", "→ then n",
                                        "letters",    "backspace", "enter"};
+    static const char *const PAD[] = {"d-pad, stick", "B or start", "← then A", "→ then A",
+                                      "↑↓ then A",    "B or ←",     "start"};
     static const char *const WHAT[] = {"steer the snake",
                                        "pause the game",
                                        "when paused: quit to the menu",
@@ -214,9 +218,11 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
                                        "save your name"};
     for (int i = 0; i < 7; i++) {
         int y = 276 + i * 28;
-        bevel_panel(bmp, 40, y - 5, 206, y + 20, rgb(44, 52, 90), rgb(110, 124, 180), rgb(6, 6, 14));
-        draw_text_centred(bmp, 123, y, KEYS[i], heading_style(2));
-        draw_text(bmp, 222, y, WHAT[i], label_style());
+        bevel_panel(bmp, 40, y - 5, 168, y + 20, rgb(44, 52, 90), rgb(110, 124, 180), rgb(6, 6, 14));
+        draw_text_centred(bmp, 104, y, KEYS[i], heading_style(2));
+        bevel_panel(bmp, 174, y - 5, 314, y + 20, rgb(44, 52, 90), rgb(110, 124, 180), rgb(6, 6, 14));
+        draw_text_centred(bmp, 244, y, PAD[i], heading_style(2));
+        draw_text(bmp, 326, y, WHAT[i], label_style());
     }
     return bmp;
 }
