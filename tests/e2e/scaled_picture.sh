@@ -106,6 +106,20 @@ WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" ] ||
     "$E2E_CLOSE" "$window" || fail "$name: the close message could not be sent"
     expect_exit_0 "the close button ($name)"
 done <<<"$cases"
+# Filled both ways: a window started on a laptop's screen switches to full screen and
+# back, its picture refilled each time on the same screen.
+start_x 1366x768 openbox
+GAME_ARGS=(--window)
+start_game "$(silent_alsa)"
+window=$(game_window)
+for step in started:window:960x720 F11:fullscreen:1024x768 F11:window:960x720; do
+    IFS=: read -r key mode size <<<"$step"
+    [ "$key" = started ] || press "$key"
+    expect_mode "$mode" "$size"
+    COMPARE=near SHOT=scaled_shot wait_for "1366x768-$key-$mode" "$E2E_WORK/menu-$size.png"
+done
+"$E2E_CLOSE" "$window" || fail "switching on 1366x768: the close message could not be sent"
+expect_exit_0 "the close button (switching on 1366x768)"
 # Two monitors side by side: the window manager makes full screen cover one of them, and
 # the frame is centred on that one, not on the whole desktop.
 start_x 3840x1080
