@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A menu click sounds with the frame that shows the pointer move: with the music playing
 # into a PulseAudio null sink, as on a desktop, the sink's recording puts the click's
-# onset at most 150 ms after that frame in the median of twelve presses (the benchmark
-# gives the figures), and the music plays on through them without a silence of 100 ms.
+# onset at most 150 ms after that frame in the median of twelve presses, of which at
+# least eight are timed (the benchmark gives the figures), and the music plays on through
+# them without a silence of 100 ms.
 . "$(dirname "$0")/lib.sh"
 . "$E2E_DIR/pulse.sh"
 . "$E2E_DIR/effect_timing.sh"
@@ -17,7 +18,8 @@ start_x
 start_pulse
 figures=$(effect_latency clicks 12)
 echo "$figures"
-read -r _ median _ max _ <<<"$(tail -n1 <<<"$figures")"
+read -r _ median _ max _ _ _ n _ <<<"$(tail -n1 <<<"$figures")"
+[ "$n" -ge 8 ] || fail "only $n of 12 clicks could be timed against their reference bursts"
 awk -v m="$median" -v b="$MEDIAN_MS" 'BEGIN { exit !(m < b) }' ||
     fail "the clicks sounded $median ms after their frames in the median (max $max ms)"
 

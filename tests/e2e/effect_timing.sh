@@ -6,7 +6,8 @@
 # effect_latency NAME TRIALS: starts the game ($COIL) into the sound server and records
 # the sink while the helper presses Down and Up in the menu TRIALS times, each after a
 # reference burst written through a low-latency stream; prints the helper's figures, one
-# line a trial and last "median M max X min N n T" (ms), and leaves the game stopped.
+# line a trial and last "median M max X min N n T left_out L" (ms), and leaves the game
+# stopped.
 effect_latency()
 {
     local name=$1 trials=$2 recording="$E2E_WORK/$1.raw" times="$E2E_WORK/$1.times" window region

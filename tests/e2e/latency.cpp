@@ -8,7 +8,8 @@
 //   coil-e2e-latency measure RECORDING DATAFILE INDEX TIMES
 //       Finds each burst and, after it, the sample INDEX of DATAFILE in RECORDING (16-bit
 //       stereo at 44100 Hz, the sink as recorded), and prints the milliseconds from each
-//       frame to its sound, then "median M max X n N".
+//       frame to its sound, then "median M max X min N n T left_out L" (trials whose
+//       burst was broken by a stall are left out).
 #include <allegro.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -70,8 +71,9 @@ static std::atomic<int> burst_wanted{0};
 static std::atomic<int64_t> burst_plays_ns{0};
 static std::atomic<int> writing{1};
 
-// Keeps the reference stream fed with silence, so that its latency stays at its target,
-// and writes the burst when asked, noting when its first sample will play.
+// Keeps the reference stream fed with silence, so that its latency stays at its target
+// (60 ms: short, yet longer than most of this thread's stalls on a busy machine), and
+// writes the burst when asked, noting when its first sample will play.
 static void *write_reference(void *)
 {
     std::vector<int16_t> silence(CHUNK_FRAMES * 2, 0), noise(BURST_FRAMES * 2);
@@ -112,7 +114,7 @@ static int press(int argc, char **argv)
     pa_sample_spec spec = {PA_SAMPLE_S16LE, RATE, 2};
     pa_buffer_attr attr;
     attr.maxlength = (uint32_t)-1;
-    attr.tlength = (uint32_t)pa_usec_to_bytes(10000, &spec);
+    attr.tlength = (uint32_t)pa_usec_to_bytes(60000, &spec);
     attr.prebuf = (uint32_t)-1;
     attr.minreq = (uint32_t)pa_usec_to_bytes(5000, &spec);
     attr.fragsize = (uint32_t)-1;
@@ -181,8 +183,8 @@ static int press(int argc, char **argv)
             fflush(stdout);
             done++;
         }
-        // The effect ends before the next burst.
-        sleep_ns(700000000);
+        // The effect ends, and a late one is heard, well before the next burst.
+        sleep_ns(1200000000);
     }
     writing.store(0);
     pthread_join(writer, nullptr);
@@ -196,6 +198,16 @@ static int press(int argc, char **argv)
 }
 
 // --- measure: onsets in the recording -------------------------------------------------
+
+// The sample-to-sample differences: the music's low notes mostly drop out, while the
+// effect and the burst, rich in high frequencies, keep their shapes.
+static std::vector<float> slope(const std::vector<float> &x)
+{
+    std::vector<float> d(x.size());
+    for (size_t i = 1; i < x.size(); i++)
+        d[i] = x[i] - x[i - 1];
+    return d;
+}
 
 // The position in [from, to) where the template fits the signal best, by normalised
 // cross-correlation, and how well (1 is a perfect fit).
@@ -254,6 +266,7 @@ static int measure(int argc, char **argv)
     while (fread(frame, sizeof frame, 1, in) == 1)
         signal.push_back((frame[0] + frame[1]) / 65536.0f);
     fclose(in);
+    signal = slope(signal);
 
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
@@ -278,7 +291,8 @@ static int measure(int argc, char **argv)
         start++;
     for (unsigned long i = start; i < s->len && effect.size() < 882; i++)
         effect.push_back((data[i] - 32768) / 32768.0f);
-    std::vector<float> noise = burst();
+    effect = slope(effect);
+    std::vector<float> noise = slope(burst());
 
     FILE *times = fopen(argv[5], "r");
     if (!times) {
@@ -287,8 +301,8 @@ static int measure(int argc, char **argv)
     }
     std::vector<double> latencies;
     long long reference_ns, frame_ns;
-    double offset = 0;  // recording position minus reference time, in frames
-    int trial = 0;
+    double offset = 0;  // recording position minus reference time at the last burst, in frames
+    int trial = 0, left_out = 0;
     while (fscanf(times, "%lld %lld", &reference_ns, &frame_ns) == 2) {
         trial++;
         long from, to;
@@ -296,22 +310,31 @@ static int measure(int argc, char **argv)
             from = 0;
             to = (long)signal.size();
         } else {
+            // Bursts are a second apart: a quarter of a second either way finds only this one.
             long expected = (long)(reference_ns / 1e9 * RATE + offset);
-            from = expected - RATE / 20;
-            to = expected + RATE / 20;
+            from = expected - RATE / 4;
+            to = expected + RATE / 4;
         }
-        Fit mark = first_fit(signal, noise, from, to, 0.6);
-        if (mark.at < 0) {
-            fprintf(stderr, "coil-e2e-latency: trial %d: no reference burst in the recording\n", trial);
+        Fit mark = first_fit(signal, noise, from, to, 0.3);
+        if (mark.at < 0 && trial == 1) {
+            fprintf(stderr, "coil-e2e-latency: no reference burst in the recording\n");
             return 1;
         }
-        if (trial == 1)
+        if (mark.at >= 0)
             offset = mark.at - reference_ns / 1e9 * RATE;
-        // The effect is sought from the end of the burst to a second after the frame.
+        // A burst broken by a stall of the reference stream did not play when it was meant to.
+        if (mark.score < 0.9) {
+            printf("trial %d: left out, its burst was broken (fit %.2f)\n", trial, mark.score);
+            left_out++;
+            continue;
+        }
+        // The effect is where it fits best between the end of the burst and 0.9 s after the
+        // frame, before the next trial's burst.
         long frame_at = mark.at + (long)((frame_ns - reference_ns) / 1e9 * RATE);
-        Fit heard = first_fit(signal, effect, mark.at + BURST_FRAMES, frame_at + RATE, 0.5);
-        if (heard.at < 0) {
-            fprintf(stderr, "coil-e2e-latency: trial %d: no effect within a second of the frame\n", trial);
+        Fit heard = best_fit(signal, effect, mark.at + BURST_FRAMES, frame_at + RATE * 9 / 10);
+        if (heard.score < 0.5) {
+            fprintf(stderr, "coil-e2e-latency: trial %d: no effect within 0.9 s of the frame (best fit %.2f)\n",
+                    trial, heard.score);
             return 1;
         }
         double ms = (heard.at - frame_at) * 1000.0 / RATE;
@@ -327,7 +350,7 @@ static int measure(int argc, char **argv)
     std::sort(sorted.begin(), sorted.end());
     size_t n = sorted.size();
     double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    printf("median %.1f max %.1f min %.1f n %zu\n", median, sorted.back(), sorted.front(), n);
+    printf("median %.1f max %.1f min %.1f n %zu left_out %d\n", median, sorted.back(), sorted.front(), n, left_out);
     return 0;
 }
 

@@ -92,4 +92,5 @@ stop_pulse()
     stop_recording
     [ -z "$pulse_pid" ] || stop_process "$pulse_pid"
     pulse_pid=""
+    unset PULSE_SERVER
 }
