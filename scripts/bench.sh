@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$here/build}")
 
 "$here/scripts/setup.sh" "$build" xvfb xdotool x11-apps x11-utils imagemagick valgrind time openbox \
-    pulseaudio pulseaudio-utils libasound2-plugins >/dev/null
+    pulseaudio pulseaudio-utils libasound2-plugins libpulse-dev libxtst-dev >/dev/null
 mkdir -p "$build/bench"
 shim="$build/bench/frame_clock.so"
 g++ -O2 -shared -fPIC -o "$shim" "$here/bench/frame_clock.cpp" -ldl
@@ -217,22 +217,85 @@ press Return
 expect_exit_0 "the exit row"
 echo "peak resident memory: $(awk '{ printf "%.1f", $1 / 1024 }' "$work/max-rss-kb") MB (menu, options, play and exit; target 20 MB)"
 
-# --- sound under load: 60 s of play into a PulseAudio null sink, two busy loops per core --
+# --- sound into a desktop's sound server: this build and the build before ----------------
+# The game plays into a private PulseAudio null sink, found as on a desktop, recorded with
+# parec. For this build and for the build before the last change to the sound output
+# (BENCH_BEFORE names another commit), built in a worktree under /tmp:
+# - effect latency: twenty menu clicks, each from the first frame that shows the pointer
+#   move to the click's onset in the recording, timed against a reference burst written
+#   through a low-latency stream (tests/e2e/latency.cpp); idle, then with the busy loops;
+# - CPU in the menu over 10 s with the music playing into the server;
+# - 60 s of play with two busy loops per core: the longest silence, and the silences of
+#   10 ms or more (coil-e2e-gaps: every sample within 8 of zero).
 . "$here/tests/e2e/pulse.sh"
-trap 'stop_pulse; cleanup' EXIT
+. "$here/tests/e2e/effect_timing.sh"
+E2E_LATENCY="$build/tests/e2e/coil-e2e-latency"
+[ -x "$E2E_LATENCY" ] || fail "coil-e2e-latency was not built (libpulse-dev and libxtst-dev are needed)"
+before=$(git -C "$here" rev-parse --short "${BENCH_BEFORE:-$(git -C "$here" log -1 --format=%H -- src/core/sound.cpp)^}")
+before_dir=$(mktemp -d /tmp/coil-before.XXXXXX)
+trap 'stop_pulse; cleanup; git -C "$here" worktree remove --force "$before_dir/src" >/dev/null 2>&1 || true; rm -rf "$before_dir"' EXIT
+git -C "$here" worktree add --detach "$before_dir/src" "$before" >/dev/null 2>&1
+cmake -S "$before_dir/src" -B "$before_dir/build" >/dev/null
+cmake --build "$before_dir/build" -j "$(nproc)" --target coil coil-headless coil-score-files coil-datafiles >/dev/null
+
+start_x
 start_pulse
-start_recording "$work/sound-under-load.raw"
-start_game "$PULSE_ALSA_CONFIG"
-wait_for menu-sound "${MENU[0]}"
-press Return
-start_load
-sleep 60
-stop_load
-stop_process "$game_pid"
-game_pid=""
+# sound_figures NAME: the figures above for the game at $COIL, with its own play folder and
+# runner; sets latency_idle, latency_load, menu_cpu_server, longest and gaps.
+sound_figures()
+{
+    local name=$1 c0 c1 t0 t1
+    menu_snaps
+    latency_idle=$(effect_latency "$name-idle" 20 | tail -n1)
+    start_load
+    latency_load=$(effect_latency "$name-load" 20 | tail -n1)
+    stop_load
+    start_game "$PULSE_ALSA_CONFIG"
+    wait_for "$name-menu" "${MENU[0]}"
+    sleep 1
+    t0=$(date +%s%N)
+    c0=$(cpu_ns "$game_pid")
+    sleep 10
+    c1=$(cpu_ns "$game_pid")
+    t1=$(date +%s%N)
+    menu_cpu_server=$(awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.2f", 100 * c / t }')
+    stop_process "$game_pid"
+    game_pid=""
+    start_recording "$work/$name-under-load.raw"
+    start_game "$PULSE_ALSA_CONFIG"
+    wait_for "$name-menu-load" "${MENU[0]}"
+    press Return
+    start_load
+    sleep 60
+    stop_load
+    stop_process "$game_pid"
+    game_pid=""
+    stop_recording
+    read -r _ longest _ gaps _ <<<"$("$build/tests/e2e/coil-e2e-gaps" "$work/$name-under-load.raw" 2 44100 10)"
+}
+# latency_line NAME FIGURES: "median M ms, max X ms (n N)" from the helper's last line.
+latency_line()
+{
+    local median max n left_out
+    read -r _ median _ max _ _ _ n _ left_out <<<"$2"
+    echo "$1: median $median ms, max $max ms (n $n; $left_out left out, their reference burst broken)"
+}
+for which in before now; do
+    if [ "$which" = before ]; then
+        saved=("$COIL" "$COIL_HEADLESS" "$COIL_PLAY_DIR")
+        COIL="$before_dir/build/coil" COIL_HEADLESS="$before_dir/build/coil-headless" COIL_PLAY_DIR="$before_dir/build/play"
+        label="build before ($before)"
+    else
+        COIL=${saved[0]} COIL_HEADLESS=${saved[1]} COIL_PLAY_DIR=${saved[2]}
+        label="this build"
+    fi
+    sound_figures "$which"
+    echo "$(latency_line "effect latency, $label, idle" "$latency_idle") (target: median 60 ms, none over 125 ms)"
+    latency_line "effect latency, $label, $((2 * $(nproc))) busy loops" "$latency_load"
+    echo "CPU in the menu with the music into the sound server, $label: $menu_cpu_server % of one core"
+    echo "sound under load, $label (60 s of play, $((2 * $(nproc))) busy loops): longest silence $longest ms, $gaps silences of 10 ms or more (target: none longer than 50 ms)"
+done
 stop_pulse
-read -r _ longest _ gaps _ <<<"$("$build/tests/e2e/coil-e2e-gaps" "$work/sound-under-load.raw" 2 44100 10)"
-echo "sound under load (60 s of play, $((2 * $(nproc))) busy loops): longest silence $longest ms, $gaps silences of 10 ms or more (target: none longer than 50 ms)"
 
 # --- the scaled picture ------------------------------------------------------------------
 # On a 3840x2160 screen every scale from 1 to 4 fits in full screen, so --scale chooses it
