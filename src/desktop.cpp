@@ -134,8 +134,7 @@ static PictureSize picture_for(int fullscreen)
     if (!fullscreen)
         window_room(&w, &h);
     int fit = fullscreen ? fullscreen_fit() : window_fit();
-    int scale = desk.asked_scale && desk.asked_scale < fit ? desk.asked_scale : desk.asked_scale ? fit : 0;
-    return picture_size(w, h, desk.fit, scale);
+    return picture_size(w, h, desk.fit, desk.asked_scale > fit ? fit : desk.asked_scale);
 }
 
 // Desktops read the window's name in UTF-8 from _NET_WM_NAME, and find the process
