@@ -56,8 +56,8 @@ static std::vector<Box> kept_clear()
         boxes.push_back({pic, x - gap, y - gap, x + sprite->w - 1 + gap, y + sprite->h - 1 + gap, where});
     };
     BITMAP *pointer = picture(menu_images, MENU_POINTER), *mark = picture(menu_images, MENU_CHECK_MARK);
-    for (int y : MENU_POINTER_Y)
-        keep(MENU_MAIN, MENU_POINTER_X, y, pointer, POINTER_GAP, "the menu pointer");
+    for (const MenuRow &row : MENU_ROWS)
+        keep(MENU_MAIN, MENU_POINTER_X, row.pointer_y, pointer, POINTER_GAP, "the menu pointer");
     for (const ScreenPoint &p : OPTION_POINTERS)
         keep(MENU_OPTIONS, p.x, p.y, pointer, POINTER_GAP, "an options pointer");
     struct Marks {

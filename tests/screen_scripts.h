@@ -22,10 +22,10 @@ inline const std::string DEFAULT_TABLE = std::string(COIL_PLAY_DIR) + "/hiscore.
 // A table whose last row scores 0, so any finished game enters it.
 inline const std::string OPEN_TABLE = COIL_SESSIONS "full_session.hiscore";
 
-inline const std::string TO_GAME = "tick\nkeys ENTER\nidle\nkeys\ntick 7\n";
-inline const std::string TO_OPTIONS = "tick\nkeys DOWN\ntick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n";
-inline const std::string TO_TABLE = "tick\nkeys DOWN\ntick 2\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n";
-inline const std::string TO_INFO = "tick\nkeys UP\ntick 2\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n";
+inline const std::string TO_GAME = choose_menu_row("play");
+inline const std::string TO_OPTIONS = choose_menu_row("options") + "tick\n";
+inline const std::string TO_TABLE = choose_menu_row("high scores") + "tick\n";
+inline const std::string TO_INFO = choose_menu_row("information") + "tick\n";
 // Options: the slowest speed chosen, then back and into a game.
 inline const std::string TO_SLOW_GAME = TO_OPTIONS + "keys DOWN\ntick\nkeys ENTER\ntick\nkeys ESC\nidle\nkeys\n"
                                                      "tick 7\ntick\nkeys ENTER\nidle\nkeys\ntick 7\ntick 2\n";

@@ -43,8 +43,8 @@ static Lines between(const Lines &lines, const std::string &from, const std::str
     return out;
 }
 
-static const std::string TO_GAME = "tick\nkeys ENTER\nidle\nkeys\ntick 7\n";
-static const std::string TO_OPTIONS = "tick\nkeys DOWN\ntick\nkeys ENTER\nidle\nkeys\ntick 7\n";
+static const std::string TO_GAME = choose_menu_row("play");
+static const std::string TO_OPTIONS = choose_menu_row("options");
 
 TEST(Runner, StartsTheMusicThenWaitsForTheFirstTick)
 {
@@ -299,9 +299,9 @@ TEST(Screens, LeavingWithEscapeOrEnterHeldThroughTheWipeLeavesThePicturesWhole)
     };
     const std::string ESC_THROUGH_THE_WIPE = "keys ENTER\nidle\nkeys ESC\ntick 7\nkeys\ntick 7\ntick 2\n";
     const Case CASES[] = {
-        {"options, with Escape", "tick\nkeys DOWN\ntick\n" + ESC_THROUGH_THE_WIPE, 14},
-        {"the table, with Escape", "tick\nkeys DOWN\ntick 2\n" + ESC_THROUGH_THE_WIPE, 14},
-        {"the information, with Escape", "tick\nkeys UP\ntick 2\n" + ESC_THROUGH_THE_WIPE, 14},
+        {"options, with Escape", "tick\n" + menu_moves_to("options") + ESC_THROUGH_THE_WIPE, 14},
+        {"the table, with Escape", "tick\n" + menu_moves_to("high scores") + ESC_THROUGH_THE_WIPE, 14},
+        {"the information, with Escape", "tick\n" + menu_moves_to("information") + ESC_THROUGH_THE_WIPE, 14},
         // The menu confirms play again before it draws a frame.
         {"the game, with Enter", TO_GAME + "tick 3\nkeys ESC\nidle\nkeys LEFT\ntick\nkeys Y ENTER\nidle\n"
                                            "tick 7\nkeys\ntick 7\ntick 2\n", 21},

@@ -17,6 +17,7 @@
 #include "core/host.h"
 #include "core/redraw.h"
 #include "core/settings.h"
+#include "tables/layout.h"
 
 std::vector<std::string> trace_lines;
 
@@ -146,4 +147,20 @@ int find_line(const std::vector<std::string> &lines, const std::string &line, in
         if (lines[i] == line)
             return i;
     return -1;
+}
+
+std::string menu_moves_to(const std::string &label)
+{
+    for (int row = 1; row <= MAIN_MENU_ROWS; row++) {
+        if (label != MENU_ROWS[row - 1].label)
+            continue;
+        return row == 1 ? "" : "keys DOWN\ntick " + std::to_string(row - 1) + "\n";
+    }
+    ADD_FAILURE() << "no menu row is labelled " << label;
+    return "";
+}
+
+std::string choose_menu_row(const std::string &label)
+{
+    return "tick\n" + menu_moves_to(label) + "keys ENTER\nidle\nkeys\ntick 7\n";
 }

@@ -36,5 +36,11 @@ struct RunResult {
 // on; a run that trips the check or runs away without waiting fails the test.
 RunResult run_headless(const std::string &dir, const std::string &script);
 
+// Runner script lines that bring the menu's pointer from row 1 to the row labelled `label`
+// (nothing for row 1), and the whole way from the start: the first menu frame, the moves,
+// Enter, and the wipe. Tests name rows so that a new row cannot retarget them.
+std::string menu_moves_to(const std::string &label);
+std::string choose_menu_row(const std::string &label);
+
 // The index of the first line equal to `line` at or after `from`, or -1.
 int find_line(const std::vector<std::string> &lines, const std::string &line, int from = 0);

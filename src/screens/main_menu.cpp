@@ -34,7 +34,7 @@ static int run_menu_tick()
         play_effect(SOUND_CLICK, 150);
         menu_cursor = menu_cursor == 1 ? MAIN_MENU_ROWS : menu_cursor - 1;
     }
-    draw_object(FILE_MENU, MENU_POINTER, MENU_POINTER_X, MENU_POINTER_Y[menu_cursor - 1]);
+    draw_object(FILE_MENU, MENU_POINTER, MENU_POINTER_X, MENU_ROWS[menu_cursor - 1].pointer_y);
     present_frame();
     return 0;
 }

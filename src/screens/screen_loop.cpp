@@ -31,3 +31,16 @@ void run_until_escape(void (*run_tick)())
     screen_tick = run_tick;
     run_frames(screen_frame, escape_pressed);
 }
+
+static int shown_picture;
+
+static void draw_shown_picture()
+{
+    draw_object(FILE_MENU, shown_picture, 0, 0);
+}
+
+void show_picture_until_escape(int menu_object)
+{
+    shown_picture = menu_object;
+    run_until_escape(draw_shown_picture);
+}

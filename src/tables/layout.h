@@ -22,10 +22,17 @@ inline constexpr int GRID_X[BOARD_COLUMNS] = {34,  60,  86,  112, 138, 164, 190,
 inline constexpr int GRID_Y[BOARD_ROWS] = {32,  58,  84,  110, 136, 162, 188, 214,
                                            240, 266, 292, 318, 344, 370, 396, 422};
 
-// Main menu: the pointer's place on each row, top to bottom; the last row leaves the game.
+// Main menu rows, top to bottom: the label the asset tool writes and the pointer's place
+// beside it. The last row leaves the game; main_menu.cpp's ROW_SCREENS opens the others.
+struct MenuRow {
+    const char *label;
+    int pointer_y;
+};
 const int MENU_POINTER_X = 204;
-inline constexpr int MENU_POINTER_Y[] = {303, 327, 351, 375, 399};
-const int MAIN_MENU_ROWS = count_of(MENU_POINTER_Y);
+inline constexpr MenuRow MENU_ROWS[] = {
+    {"play", 303}, {"options", 327}, {"high scores", 351}, {"information", 375}, {"exit", 399},
+};
+const int MAIN_MENU_ROWS = count_of(MENU_ROWS);
 
 // Options screen rows, counted from 1 as its cursor counts them.
 enum {

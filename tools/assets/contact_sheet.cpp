@@ -177,8 +177,8 @@ int make_previews(const char *data_dir, const char *out_dir)
     BITMAP *pointer = object(FILE_MENU, MENU_POINTER), *check = object(FILE_MENU, MENU_CHECK_MARK);
 
     blit(object(FILE_MENU, MENU_MAIN), bmp, 0, 0, 0, 0, 640, 480);
-    for (int y : MENU_POINTER_Y)
-        draw_sprite(bmp, pointer, MENU_POINTER_X, y);
+    for (const MenuRow &row : MENU_ROWS)
+        draw_sprite(bmp, pointer, MENU_POINTER_X, row.pointer_y);
     ok = save_preview(bmp, out_dir, "main-menu.png") && ok;
 
     blit(object(FILE_MENU, MENU_OPTIONS), bmp, 0, 0, 0, 0, 640, 480);

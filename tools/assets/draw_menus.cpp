@@ -163,12 +163,10 @@ static BITMAP *draw_main_menu(const std::vector<BITMAP *> &sprites)
     draw_snake_path(bmp, sprites, THEME_SPRITES[0], PATH, n, 112, 180);
     draw_sprite(bmp, sprites[SPRITE_FOOD], 112 + 16 * 26, 180 + 2 * 26);
 
-    bevel_panel(bmp, 184, MENU_POINTER_Y[0] - 13, 456, MENU_POINTER_Y[MAIN_MENU_ROWS - 1] + 29, rgb(30, 36, 66),
-                rgb(90, 104, 150), rgb(6, 6, 14));
-    static const char *const ROWS[] = {"play", "options", "high scores", "information", "exit"};
-    static_assert(count_of(ROWS) == MAIN_MENU_ROWS, "every menu row has a label");
-    for (int r = 0; r < MAIN_MENU_ROWS; r++)
-        draw_text(bmp, MENU_POINTER_X + 28, MENU_POINTER_Y[r], ROWS[r], label_style());
+    bevel_panel(bmp, 184, MENU_ROWS[0].pointer_y - 13, 456, MENU_ROWS[MAIN_MENU_ROWS - 1].pointer_y + 29,
+                rgb(30, 36, 66), rgb(90, 104, 150), rgb(6, 6, 14));
+    for (const MenuRow &row : MENU_ROWS)
+        draw_text(bmp, MENU_POINTER_X + 28, row.pointer_y, row.label, label_style());
     return bmp;
 }
 
