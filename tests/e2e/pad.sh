@@ -37,6 +37,22 @@ plug_in()
     done
 }
 
+# pad_opened: waits for the game to open the pad, and fails unless it did within a second
+# and a half of its plugging in (a look a second, and a loaded machine).
+pad_opened()
+{
+    local start=$EPOCHREALTIME i
+    for i in $(seq 60); do
+        ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q "$PAD_FIFO" && break
+        sleep 0.05
+    done
+    local took
+    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+    ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q "$PAD_FIFO" || fail "the game never opened the pad"
+    awk -v t="$took" 'BEGIN { exit !(t <= 1.5) }' || fail "the game took $took s to open the pad"
+    echo "the pad was opened $took s after it was plugged in"
+}
+
 pull_out()
 {
     exec 7>&-
@@ -84,7 +100,7 @@ wait_for menu "${MENU[0]}"
 
 # Plugged in while the menu shows, the pad works within a second.
 plug_in
-sleep 1.2
+pad_opened
 dpad DOWN
 menu_row_is 2
 # Triggers pulled and let go, the right stick, and the left stick inside its dead zone do nothing.
@@ -198,7 +214,7 @@ pull_out
 wait_for unplugged "$GAME/pause-resume.png" "$PAUSE_QUESTION"
 # Plugged in again, it answers the dialog.
 plug_in
-sleep 1.2
+pad_opened
 dpad LEFT
 wait_for replugged "$GAME/pause-quit.png" "$PAUSE_CHOICE"
 button A
