@@ -191,7 +191,7 @@ window menu 14
 # to_speed_5: from the menu to the options, the speed-5 row, back and into a game.
 to_speed_5()
 {
-    step_to 2 Down "${MENU[@]}"
+    step_to "$(menu_row options)" Down "${MENU[@]}"
     press Return
     wait_for options "${OPTIONS[0]}"
     step_to 6 Down "${OPTIONS[@]}"
@@ -212,7 +212,7 @@ press Left
 wait_for pause-quit "$work/ref-game/pause-quit.png" "$PAUSE_CHOICE"
 press y
 wait_for menu-last "${MENU[0]}"
-step_to 5 Up "${MENU[@]}"
+step_to "$(menu_row exit)" Up "${MENU[@]}"
 press Return
 expect_exit_0 "the exit row"
 echo "peak resident memory: $(awk '{ printf "%.1f", $1 / 1024 }' "$work/max-rss-kb") MB (menu, options, play and exit; target 20 MB)"

@@ -65,7 +65,7 @@ start_game "$(silent_alsa)"
 zero_rank_ten "$PLAY/hiscore.dat"
 
 wait_for menu "${MENU[0]}"
-step_to 2 Down "${MENU[@]}"
+step_to "$(menu_row options)" Down "${MENU[@]}"
 press Return
 wait_for options "$OPT/o1.png" "$(pointer_box 1)"
 for tries in $(seq 20); do
@@ -113,20 +113,20 @@ press Left
 press y
 wait_for back-from-game "${MENU[0]}"
 
-step_to 3 Down "${MENU[@]}"
+step_to "$(menu_row "high scores")" Down "${MENU[@]}"
 press Return
 sleep 1
 shot "$E2E_WORK/table.png"
 press Escape
 wait_for back-from-table "${MENU[0]}"
 
-step_to 4 Down "${MENU[@]}"
+step_to "$(menu_row information)" Down "${MENU[@]}"
 press Return
 wait_for info "$E2E_WORK/ref-info/info.png"
 press Escape
 wait_for back-from-info "${MENU[0]}"
 
-step_to 5 Down "${MENU[@]}"
+step_to "$(menu_row exit)" Down "${MENU[@]}"
 press Return
 expect_exit_0 "the exit row"
 

@@ -346,33 +346,35 @@ runner_snaps()
     (cd "$dir" && "$COIL_HEADLESS" script.txt >trace.txt 2>runner.log) || fail "the headless runner failed on the $1 script: $(cat "$dir/runner.log")"
 }
 
+# The menu's row labels, top to bottom, read from the game's own table, so that the
+# scripts name rows and a new row cannot retarget them.
+MENU_LABELS=()
+while IFS= read -r label; do MENU_LABELS+=("$label"); done < <(
+    sed -n '/MENU_ROWS\[\] = {/,/};/p' "$E2E_DIR/../../src/tables/layout.h" | grep -o '{"[^"]*"' | sed 's/^{"//; s/"$//')
+
+# menu_row LABEL: the number of the menu row with that label, from 1.
+menu_row()
+{
+    local i
+    for i in "${!MENU_LABELS[@]}"; do
+        [ "${MENU_LABELS[$i]}" = "$1" ] && { echo $((i + 1)); return; }
+    done
+    echo "no menu row is labelled $1" >&2
+    exit 1
+}
+
 # The pictures of the menu with the cursor on each row; the runner then takes the exit
 # row, so its challenge file is what the real game must write.
 menu_snaps()
 {
-    runner_snaps menu "tick
-snap m1.png
-keys DOWN
-tick
-keys
-snap m2.png
-keys DOWN
-tick
-keys
-snap m3.png
-keys DOWN
-tick
-keys
-snap m4.png
-keys DOWN
-tick
-keys
-snap m5.png
-keys ENTER
-idle
-keys
-tick 7"
-    MENU=("$E2E_WORK"/ref-menu/m{1,2,3,4,5}.png)
+    local script="tick" row
+    for row in $(seq "${#MENU_LABELS[@]}"); do
+        [ "$row" = 1 ] || script+=$'\nkeys DOWN\ntick\nkeys'
+        script+=$'\n'"snap m$row.png"
+    done
+    runner_snaps menu "$script"$'\nkeys ENTER\nidle\nkeys\ntick 7'
+    MENU=()
+    for row in $(seq "${#MENU_LABELS[@]}"); do MENU+=("$E2E_WORK/ref-menu/m$row.png"); done
     [ -s "$E2E_WORK/ref-menu/qvnsfida.dat" ] || fail "the runner wrote no challenge file when leaving from the menu"
 }
 

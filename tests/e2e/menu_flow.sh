@@ -47,13 +47,13 @@ wait_for pause-quit "$GAME/pause-quit.png" "$PAUSE_CHOICE"
 press y
 wait_for back-from-game "${MENU[0]}"
 
-step_to 3 Down "${MENU[@]}"
+step_to "$(menu_row "high scores")" Down "${MENU[@]}"
 press Return
 wait_for table "$TABLE"
 press Escape
 wait_for back-from-table "${MENU[0]}"
 
-step_to 5 Up "${MENU[@]}"
+step_to "$(menu_row exit)" Up "${MENU[@]}"
 press Return
 expect_exit_0 "the exit row"
 expect_challenge "the exit row"

@@ -13,7 +13,7 @@ while read -r name config; do
     printf '%b' "$config" >"$E2E_WORK/asound-$name.conf"
     start_game "$E2E_WORK/asound-$name.conf"
     wait_for "menu-$name" "${MENU[0]}"
-    step_to 5 Up "${MENU[@]}"
+    step_to "$(menu_row exit)" Up "${MENU[@]}"
     press Return
     expect_exit_0 "the exit row ($name)"
     expect_challenge "the exit row ($name)"

@@ -11,9 +11,9 @@ runner_snaps options "$(options_rows_script)"
 OPT="$E2E_WORK/ref-options"
 POINTERS=(92,55 214,133 212,162 193,191 220,220 190,250 240,335 240,356 240,412 240,434)
 
-# menu_row: the row the menu pointer is on now, 1 to 5; screenshots taken while a frame was
-# being copied match no row and are taken again.
-menu_row()
+# pointer_row: the row the menu pointer is on now, from 1; screenshots taken while a frame
+# was being copied match no row and are taken again.
+pointer_row()
 {
     local tries at
     for tries in $(seq 20); do
@@ -21,7 +21,7 @@ menu_row()
         [ "$at" != 0 ] && { echo "$at"; return; }
         sleep 0.05
     done
-    fail "the menu matched none of its five pictures"
+    fail "the menu matched none of its row pictures"
 }
 
 # option_row_now: the options row the pointer is on, 1 to 10, or 0.
@@ -42,21 +42,22 @@ option_row_now()
 # all (a frame late on a busy machine shows as one press lost and the next doubled).
 taps()
 {
+    local ROWS=${#MENU_LABELS[@]}
     local seconds before after moved lost=0 doubled=0 rows=0 n
     seconds=$(printf '0.%03d' "$1")
-    before=$(menu_row)
+    before=$(pointer_row)
     for n in $(seq 20); do
         xdotool keydown Down sleep "$seconds" keyup Down
         sleep 0.25
-        after=$(menu_row)
-        moved=$(((after - before + 5) % 5))
+        after=$(pointer_row)
+        moved=$(((after - before + ROWS) % ROWS))
         [ "$moved" = 0 ] && lost=$((lost + 1))
         [ "$moved" -gt 1 ] && doubled=$((doubled + 1))
         rows=$((rows + moved))
         before=$after
     done
     sleep 0.3
-    rows=$((rows + ($(menu_row) - before + 5) % 5))
+    rows=$((rows + ($(pointer_row) - before + ROWS) % ROWS))
     echo "$lost $doubled $rows"
 }
 
@@ -78,7 +79,7 @@ read -r lost doubled rows <<<"$(taps 30)"
     fail "20 presses of 30 ms moved the menu pointer $rows rows ($lost did nothing, $doubled moved it more than once)"
 
 # A second held moves the pointer once a tick, 14 times give or take one, from row 1.
-step_to 2 Down "${MENU[@]}"
+step_to "$(menu_row options)" Down "${MENU[@]}"
 nudge Return
 sleep 0.8
 [ "$(option_row_now)" = 1 ] || fail "the options screen did not open with the pointer on its first row"

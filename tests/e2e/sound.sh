@@ -28,7 +28,7 @@ EOF
 start_game "$E2E_WORK/asound-capture.conf"
 wait_for menu "${MENU[0]}"
 sleep 1
-step_to 5 Up "${MENU[@]}"
+step_to "$(menu_row exit)" Up "${MENU[@]}"
 press Return
 expect_exit_0 "the exit row"
 [ -s "$capture" ] || fail "the game wrote no sound into $capture"
