@@ -136,8 +136,7 @@ TEST(Menu, EnterActsOnlyBetweenTicks)
 TEST(Menu, EnterHeldWhenTheMenuReturnsConfirmsRowOneAtOnce)
 {
     // Info screen, then Escape and Enter together: the menu comes back and plays at once.
-    RunResult run = play("tick\nkeys DOWN\ntick 3\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys ESC ENTER\nidle\n"
-                         "tick 7\n");
+    RunResult run = play(choose_menu_row("information") + "tick\nkeys ESC ENTER\nidle\ntick 7\n");
     Lines rates = starting(run.lines, "rate");
     EXPECT_EQ(rates, (Lines{"rate 14", "rate 14"}));
     Lines tail = between(run.lines, "wipe -60", "end", 1);
@@ -258,7 +257,7 @@ TEST(Table, DrawsEveryRowAtItsPlaceAndBlanksForAShortFile)
     std::vector<unsigned char> bytes = read_bytes(std::string(COIL_PLAY_DIR) + "/hiscore.dat");
     bytes.resize(100);
     write_bytes(dir + "/hiscore.dat", bytes);
-    RunResult run = run_headless(dir, "tick\nkeys DOWN\ntick 2\nkeys ENTER\nidle\nkeys\ntick 7\ntick\n");
+    RunResult run = run_headless(dir, choose_menu_row("high scores") + "tick\n");
     Lines frame = between(run.lines, "draw menu 6 0 0", "frame 4");
     ASSERT_FALSE(frame.empty());
     // Row 1: "coil" at 130.. on y 81, score 0250 at 249..285, no foods, bonuses or letters.
