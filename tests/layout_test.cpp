@@ -65,9 +65,9 @@ static std::vector<Box> kept_clear()
         int count;
     };
     const Marks MARKS[] = {{THEME_MARKS.begin(), THEME_MARKS.size()},
-                           {SPEED_MARKS, count_of(SPEED_MARKS)},
-                           {MUSIC_MARKS, count_of(MUSIC_MARKS)},
-                           {EFFECTS_MARKS, count_of(EFFECTS_MARKS)}};
+                           {SPEED_MARKS, (int)std::size(SPEED_MARKS)},
+                           {MUSIC_MARKS, (int)std::size(MUSIC_MARKS)},
+                           {EFFECTS_MARKS, (int)std::size(EFFECTS_MARKS)}};
     for (const Marks &m : MARKS)
         for (int i = 0; i < m.count; i++)
             keep(MENU_OPTIONS, m.at[i].x, m.at[i].y, mark, GLYPH_GAP, "a check mark");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 struct KeyName {
     const char *name;
@@ -26,7 +27,7 @@ const PadName PAD_NAMES[] = {
     {"UP", -1, 7, SCRIPT_AXIS_MIN}, {"DOWN", -1, 7, SCRIPT_AXIS_MAX},
     {"LEFT", -1, 6, SCRIPT_AXIS_MIN}, {"RIGHT", -1, 6, SCRIPT_AXIS_MAX},
 };
-const int PAD_NAME_COUNT = sizeof PAD_NAMES / sizeof PAD_NAMES[0];
+const int PAD_NAME_COUNT = (int)std::size(PAD_NAMES);
 
 static int find_pad_name(const char *name)
 {

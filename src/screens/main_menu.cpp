@@ -20,7 +20,7 @@ static int menu_cursor = 1;
 
 // The screen each row but the last leads to; the last row leaves the game.
 static void (*const ROW_SCREENS[])() = {run_game, options_screen, high_score_screen, info_screen};
-static_assert(count_of(ROW_SCREENS) == MAIN_MENU_ROWS - 1, "a screen for every row but the exit row");
+static_assert(std::size(ROW_SCREENS) == MAIN_MENU_ROWS - 1, "a screen for every row but the exit row");
 
 static int run_menu_tick()
 {

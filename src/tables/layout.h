@@ -1,18 +1,14 @@
 // layout.h: where the game draws over its pictures, read also by the asset tool that paints them
 #pragma once
 
+#include <iterator>
+
 #include "tables/speeds.h"
 #include "tables/sprites.h"
 
 struct ScreenPoint {
     int x, y;
 };
-
-template <typename T, int N>
-constexpr int count_of(const T (&)[N])
-{
-    return N;
-}
 
 // The board: cell (c, r) has its top-left corner at (GRID_X[c], GRID_Y[r]).
 const int CELL_SIZE = 26;
@@ -32,7 +28,7 @@ const int MENU_POINTER_X = 204;
 inline constexpr MenuRow MENU_ROWS[] = {
     {"play", 303}, {"options", 327}, {"high scores", 351}, {"information", 375}, {"exit", 399},
 };
-const int MAIN_MENU_ROWS = count_of(MENU_ROWS);
+const int MAIN_MENU_ROWS = (int)std::size(MENU_ROWS);
 
 // Options screen rows, counted from 1 as its cursor counts them.
 enum {
@@ -85,8 +81,8 @@ static_assert(THEME_HIGHLIGHTS[THEME_COUNT - 1].x + THEME_PREVIEW_W <= THEME_PRE
 inline constexpr ScreenPoint SPEED_MARKS[] = {{371, 138}, {371, 167}, {390, 196}, {363, 225}, {392, 254}};
 inline constexpr ScreenPoint MUSIC_MARKS[] = {{342, 339}, {354, 360}};
 inline constexpr ScreenPoint EFFECTS_MARKS[] = {{342, 417}, {354, 438}};
-static_assert(count_of(OPTION_POINTERS) == OPTION_ROWS, "one pointer place per options row");
-static_assert(count_of(SPEED_MARKS) == SPEED_LEVEL_COUNT, "one mark per speed");
+static_assert(std::size(OPTION_POINTERS) == OPTION_ROWS, "one pointer place per options row");
+static_assert(std::size(SPEED_MARKS) == SPEED_LEVEL_COUNT, "one mark per speed");
 
 // Pause dialog: two panels over the last game frame, and the frame around the chosen key.
 inline constexpr ScreenPoint PAUSE_UPPER_AT = {295, 150};

@@ -1,6 +1,8 @@
 // sprites.h: the sprites each snake theme and each bonus kind is drawn with
 #pragma once
 
+#include <iterator>
+
 #include "tables/datafiles.h"
 
 // The ways a snake's head faces, in the order each theme's head sprites lie in the datafile.
@@ -20,7 +22,7 @@ inline constexpr SnakeSpriteSet THEME_SPRITES[] = {
     {SPRITE_BODY_2, SPRITE_HEAD_RIGHT_2, SPRITE_HEAD_LEFT_2, SPRITE_HEAD_UP_2, SPRITE_HEAD_DOWN_2},
     {SPRITE_BODY_3, SPRITE_HEAD_RIGHT_3, SPRITE_HEAD_LEFT_3, SPRITE_HEAD_UP_3, SPRITE_HEAD_DOWN_3},
 };
-const int THEME_COUNT = sizeof THEME_SPRITES / sizeof THEME_SPRITES[0];
+const int THEME_COUNT = (int)std::size(THEME_SPRITES);
 
 // The head sprite of a set that faces each direction.
 inline constexpr int SnakeSpriteSet::*HEAD_SPRITES[DIRECTION_COUNT] = {
@@ -51,4 +53,4 @@ inline constexpr int BONUS_SPRITES[] = {
     SPRITE_BONUS_FIRST + 4, SPRITE_BONUS_FIRST + 5, SPRITE_BONUS_FIRST + 6, SPRITE_BONUS_FIRST + 7,
     SPRITE_BONUS_FIRST + 8, SPRITE_BONUS_FIRST + 9,
 };
-const int BONUS_KINDS = sizeof BONUS_SPRITES / sizeof BONUS_SPRITES[0];
+const int BONUS_KINDS = (int)std::size(BONUS_SPRITES);

@@ -138,7 +138,7 @@ static void board_with_snake(BITMAP *bmp, int theme)
     blit(object(FILE_SPRITES, SPRITE_BOARD), bmp, 0, 0, 0, 0, 640, 480);
     static const int PATH[][2] = {{3, 3}, {4, 3}, {5, 3}, {6, 3}, {6, 4}, {6, 5}, {7, 5}, {8, 5}, {8, 4},
                                   {8, 3}, {9, 3}, {10, 3}, {10, 4}, {10, 5}, {10, 6}, {9, 6}, {8, 6}};
-    int n = sizeof PATH / sizeof PATH[0];
+    int n = (int)std::size(PATH);
     for (int i = 0; i < n - 1; i++)
         draw_sprite(bmp, object(FILE_SPRITES, sprites.body_sprite), GRID_X[PATH[i][0]], GRID_Y[PATH[i][1]]);
     draw_sprite(bmp, object(FILE_SPRITES, sprites.head_left_sprite), GRID_X[PATH[n - 1][0]], GRID_Y[PATH[n - 1][1]]);

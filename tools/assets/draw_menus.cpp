@@ -159,7 +159,7 @@ static BITMAP *draw_main_menu(const std::vector<BITMAP *> &sprites)
                                   {5, 0},  {5, 1},  {5, 2},  {6, 2},  {7, 2},  {8, 2},  {8, 1},
                                   {8, 0},  {9, 0},  {10, 0}, {11, 0}, {11, 1}, {11, 2}, {12, 2},
                                   {13, 2}, {14, 2}};
-    int n = sizeof PATH / sizeof PATH[0];
+    int n = (int)std::size(PATH);
     draw_snake_path(bmp, sprites, THEME_SPRITES[0], PATH, n, 112, 180);
     draw_sprite(bmp, sprites[SPRITE_FOOD], 112 + 16 * 26, 180 + 2 * 26);
 
@@ -227,7 +227,7 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
 
 static const char *const SPEED_NAMES[] = {"sleepy worm", "garden snake", "hungry python", "quick racer",
                                            "lightning cobra"};
-static_assert(sizeof SPEED_NAMES / sizeof SPEED_NAMES[0] == SPEED_LEVEL_COUNT, "every speed has a name");
+static_assert(std::size(SPEED_NAMES) == SPEED_LEVEL_COUNT, "every speed has a name");
 static const int SPEED_LABEL_CENTRE_X = 297;
 
 // Where the game puts the pointer on options row `row`, counted from 1.

@@ -119,7 +119,7 @@ static const SnakeTheme THEMES[] = {
     {"neon", {36, 214, 236}, {250, 60, 196}, {255, 170, 230}, {26, 8, 64}, {250, 255, 150}, {30, 8, 60},
      {{120, 130, 230}, {0, 0, 0}}, 0.6f, false, STRIPES},
 };
-static_assert(sizeof THEMES / sizeof THEMES[0] == THEME_COUNT, "every theme in the sprite table has its look here");
+static_assert(std::size(THEMES) == THEME_COUNT, "every theme in the sprite table has its look here");
 
 const char *theme_name(int theme)
 {
@@ -481,7 +481,7 @@ static void star(BITMAP *b)
 static void (*const BONUS_PAINTERS[])(BITMAP *) = {
     cherries, strawberry, grapes, banana, watermelon, donut, ice_cream, lollipop, mushroom, star,
 };
-static_assert(sizeof BONUS_PAINTERS / sizeof BONUS_PAINTERS[0] == BONUS_KINDS, "every bonus kind is painted here");
+static_assert(std::size(BONUS_PAINTERS) == BONUS_KINDS, "every bonus kind is painted here");
 
 static BITMAP *draw_bonus(int k)
 {
