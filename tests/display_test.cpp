@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@
 #include "core/keys.h"
 #include "core/redraw.h"
 #include "core/screen_copy.h"
+#include "game/counters.h"
 #include "game/game_screen.h"
+#include "game/items.h"
+#include "game/snake.h"
 #include "support.h"
 
 TEST(CommandLine, ReadsEveryOptionAndNamesWhatIsWrong)
@@ -54,6 +58,29 @@ TEST(CommandLine, ReadsEveryOptionAndNamesWhatIsWrong)
         {{"--scale", "99999999999999999999"}, OPTIONS_WRONG, 0, 0, AUTO,
          "--scale 99999999999999999999: the scale is a whole number from 1 up to what fits the screen"},
         {{"--scale="}, OPTIONS_WRONG, 0, 0, AUTO, "--scale : the scale is a whole number from 1 up to what fits the screen"},
+        // What strtol alone would take: a sign, spaces around the number, anything after it.
+        {{"--scale", "+2"}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale +2: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale=-1"}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale -1: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", " 2"}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale  2: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "\t2"}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale \t2: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "2 "}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale 2 : the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "2x"}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale 2x: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "0x2"}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale 0x2: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", ""}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale : the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "1001"}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale 1001: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "--window"}, OPTIONS_WRONG, 0, 0, AUTO,
+         "--scale --window: the scale is a whole number from 1 up to what fits the screen"},
+        {{"--scale", "02"}, OPTIONS_PLAY, 0, 2, AUTO, ""},
+        {{"--scale", "1000"}, OPTIONS_PLAY, 0, 1000, AUTO, ""},
         {{"--scale"}, OPTIONS_WRONG, 0, 0, AUTO, "--scale needs a value: a whole number from 1 up to what fits the screen"},
         {{"--windowed"}, OPTIONS_WRONG, 0, 0, AUTO, "unknown option --windowed"},
         {{"--help", "-x"}, OPTIONS_WRONG, 0, 0, AUTO, "unknown option -x"},
@@ -381,4 +408,64 @@ TEST(GameScreen, FocusLostInPlayPausesAsEscapeDoesAndLossesElsewhereArePassedOve
     EXPECT_EQ(focus_step, 10);
     EXPECT_EQ(openings, 3) << "dialog frames: one after the focus loss, two after Escape";
     EXPECT_EQ(traced("frame").size(), 3u + 3u);
+}
+
+// A game that ends in the table, driven a step per idle wait: the keys held from then on,
+// whether the focus is lost, and the ticks that arrive.
+struct FocusStep {
+    std::vector<int> keys;
+    int lost, ticks;
+};
+static const FocusStep NAME_STEPS[] = {
+    {{KEY_UP}, 0, 1}, {{KEY_RIGHT}, 0, 1}, {{KEY_DOWN}, 0, 1},   // into its own body: a name is asked for
+    {{}, 1, 1},                                                  // the focus lost while it is typed
+    {{KEY_A}, 0, 1},  {{KEY_ENTER}, 0, 1},                       // a name, confirmed
+    {{}, 0, 1},       {{}, 0, 1},                                // the new snake goes on
+    {{}, 1, 0},                                                  // lost in play: the dialog opens
+    {{}, 0, 1},       {{KEY_LEFT}, 0, 1}, {{KEY_Y}, 0, 0},       // and Y quits
+};
+static const int NAME_STEP_COUNT = (int)std::size(NAME_STEPS);
+static int name_step;
+static int entering_at[NAME_STEP_COUNT];   // entering_name when each step began
+static size_t trace_at[NAME_STEP_COUNT];   // the trace's length then
+
+static void name_script()
+{
+    if (name_step == NAME_STEP_COUNT) {
+        ADD_FAILURE() << "the game screen did not leave by the end of the script";
+        abort();
+    }
+    const FocusStep &s = NAME_STEPS[name_step];
+    entering_at[name_step] = entering_name;
+    trace_at[name_step] = trace_lines.size();
+    name_step++;
+    hold_keys(s.keys);
+    focus_losses.fetch_add(s.lost);
+    tick_counter.fetch_add(s.ticks);
+}
+
+TEST(GameScreen, FocusLostDuringNameEntryIsPassedOverThenAndOnceTheNameIsTaken)
+{
+    start_game_in_process();
+    reset_game();
+    snake.steering_enabled = 1;
+    clear_counters();
+    counters.score_digits[0] = 7;
+    entering_name = 0;
+    food = Food{580, 422, 0, 1};
+    host.wait = name_script;
+    name_step = 0;
+    run_game();
+    release_keys();
+    host.wait = nullptr;
+    ASSERT_EQ(name_step, NAME_STEP_COUNT);
+    EXPECT_EQ(entering_at[3], 1) << "no name was asked for when the focus went";
+    EXPECT_EQ(entering_at[6], 0) << "the name was not taken";
+    const std::string dialog = "draw menu " + std::to_string(MENU_PAUSE_UPPER) + " ";
+    size_t first_dialog = trace_lines.size();
+    for (size_t i = 0; i < trace_lines.size() && first_dialog == trace_lines.size(); i++)
+        if (trace_lines[i].rfind(dialog, 0) == 0)
+            first_dialog = i;
+    ASSERT_LT(first_dialog, trace_lines.size()) << "the loss in play after the name opened no dialog";
+    EXPECT_GE(first_dialog, trace_at[8]) << "the dialog opened before the focus was lost in play";
 }
