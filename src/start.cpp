@@ -11,17 +11,17 @@
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
 
-static bool buffers_fail = false;
+static int failing_buffers = 0;
 
-void fail_buffer_allocation(bool on)
+void fail_buffer_allocation(int buffers)
 {
-    buffers_fail = on;
+    failing_buffers = buffers;
 }
 
 // A black 640 x 480 memory bitmap, or null when memory runs out.
-static BITMAP *new_buffer()
+static BITMAP *new_buffer(int which)
 {
-    BITMAP *b = buffers_fail ? nullptr : create_bitmap(640, 480);
+    BITMAP *b = failing_buffers & which ? nullptr : create_bitmap(640, 480);
     if (b) {
         prefault_bitmap(b);
         clear_bitmap(b);
@@ -32,8 +32,8 @@ static BITMAP *new_buffer()
 const char *start_program()
 {
     reset_settings();
-    back_buffer = new_buffer();
-    wipe_buffer = new_buffer();
+    back_buffer = new_buffer(FAIL_BACK_BUFFER);
+    wipe_buffer = new_buffer(FAIL_WIPE_BUFFER);
     if (!back_buffer || !wipe_buffer)
         return "cannot create the drawing buffers: out of memory";
     forget_backdrop();

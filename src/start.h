@@ -6,8 +6,9 @@
 // datafile is unusable.
 const char *start_program();
 
-// For tests: while on, the buffers fail to allocate as when memory runs out.
-void fail_buffer_allocation(bool on);
+// For tests: the buffers that fail to allocate, as when memory runs out.
+enum { FAIL_BACK_BUFFER = 1, FAIL_WIPE_BUFFER = 2 };
+void fail_buffer_allocation(int buffers);
 
 // Destroys the buffers and shuts the library down.
 void shut_down();

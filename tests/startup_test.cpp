@@ -20,6 +20,10 @@ TEST(Startup, FailuresGiveStatusOneAndOneLine)
         {"env DISPLAY=:9999 '" COIL_GAME "'", "coil: cannot start: no display could be reached\n"},
         {"env COIL_FAIL_BUFFERS=1 '" COIL_HEADLESS "' < /dev/null",
          "coil: cannot create the drawing buffers: out of memory\n"},
+        {"env COIL_FAIL_BUFFERS=back '" COIL_HEADLESS "' < /dev/null",
+         "coil: cannot create the drawing buffers: out of memory\n"},
+        {"env COIL_FAIL_BUFFERS=wipe '" COIL_HEADLESS "' < /dev/null",
+         "coil: cannot create the drawing buffers: out of memory\n"},
     };
     std::string dir = make_play_dir();
     for (const Case &c : cases) {

@@ -57,6 +57,18 @@ static void script_error(const char *what, const char *word)
 
 static void record_period(long) {}
 
+// COIL_FAIL_BUFFERS names the drawing buffer that fails, back or wipe; any other value fails both.
+static int failing_buffers(const char *names)
+{
+    if (!names)
+        return 0;
+    if (strcmp(names, "back") == 0)
+        return FAIL_BACK_BUFFER;
+    if (strcmp(names, "wipe") == 0)
+        return FAIL_WIPE_BUFFER;
+    return FAIL_BACK_BUFFER | FAIL_WIPE_BUFFER;
+}
+
 // The keys the script holds; the game takes in the changes as the real game takes in the
 // keyboard's, when it next reads.
 static char script_held[KEY_MAX];
@@ -224,7 +236,7 @@ int main(int argc, char **argv)
     filter_keys(1);
     rest_pad();
     check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);
-    fail_buffer_allocation(getenv("COIL_FAIL_BUFFERS") != nullptr);
+    fail_buffer_allocation(failing_buffers(getenv("COIL_FAIL_BUFFERS")));
     const char *why = start_program();
     if (why) {
         fprintf(stderr, "coil: %s\n", why);
