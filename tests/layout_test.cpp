@@ -1,9 +1,11 @@
-// layout_test.cpp: the words painted on the menu pictures stay clear of what the game draws over them
+// layout_test.cpp: the words painted on the menu pictures stay clear of what the game draws
+// over them, and what they show of the game's tables follows the tables
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,5 +199,53 @@ TEST(Layout, PauseDialogIsOnePanelAndItsFramesCoverNoWord)
                     ASSERT_FALSE(w.x0 <= sx && sx <= w.x1 && w.y0 <= sy && sy <= w.y1)
                         << "menu picture " << f.index << " covers \"" << w.what << "\" at (" << sx << ", " << sy << ")";
             }
+    }
+}
+
+// The texts painted on menu picture `pic` whose box holds the point (x, y).
+static std::vector<Box> texts_at(const std::vector<Box> &texts, int pic, int x, int y)
+{
+    std::vector<Box> out;
+    for (const Box &t : texts)
+        if (t.picture == pic && t.x0 <= x && x <= t.x1 && t.y0 <= y && y <= t.y1)
+            out.push_back(t);
+    return out;
+}
+
+// The table screen's legend: each speed's letter as the table's own glyph draws it, slowest
+// first in reading order, each just left of the name the options screen gives that speed.
+TEST(Layout, SpeedLegendShowsTheLevelsLettersInOrderBesideTheirNames)
+{
+    start_game_in_process();
+    std::vector<Box> texts = painted_texts();
+    ASSERT_FALSE(texts.empty()) << "coil-assets --text-boxes printed nothing";
+    BITMAP *table = picture(menu_images, MENU_TABLE), *pointer = picture(menu_images, MENU_POINTER);
+    const int below_rows = TABLE_ROW_Y[std::size(TABLE_ROW_Y) - 1] + 26;
+    ScreenPoint last = {-1, -1};
+    for (int s = 0; s < SPEED_LEVEL_COUNT; s++) {
+        char letter = SPEED_LEVELS[s].difficulty_letter;
+        BITMAP *glyph = picture(letter_glyphs, letter - 'a');
+        std::vector<ScreenPoint> seen;
+        for (int y = below_rows; y + glyph->h <= table->h; y++)
+            for (int x = 0; x + glyph->w <= table->w; x++)
+                if (shows(table, glyph, x, y))
+                    seen.push_back({x, y});
+        ASSERT_EQ(seen.size(), 1u) << "speed " << s + 1 << "'s letter " << letter << " below the table's rows";
+        ScreenPoint at = seen[0];
+        EXPECT_TRUE(at.y > last.y + glyph->h || (at.y == last.y && at.x > last.x))
+            << "speed " << s + 1 << "'s letter comes before the slower speed's";
+        last = at;
+
+        ScreenPoint row = OPTION_POINTERS[ROW_SPEED_1 - 1 + s];
+        std::vector<Box> label;
+        for (int x = row.x + pointer->w; x < 640 && label.empty(); x++)
+            label = texts_at(texts, MENU_OPTIONS, x, row.y + pointer->h / 2);
+        ASSERT_EQ(label.size(), 1u) << "no label beside speed " << s + 1 << "'s pointer on the options screen";
+        std::vector<Box> name;
+        for (int x = at.x + glyph->w; x < at.x + glyph->w + 20 && name.empty(); x++)
+            for (int y = at.y; y < at.y + glyph->h && name.empty(); y++)
+                name = texts_at(texts, MENU_TABLE, x, y);
+        ASSERT_EQ(name.size(), 1u) << "no name just right of speed " << s + 1 << "'s letter";
+        EXPECT_EQ(name[0].what, label[0].what) << "beside speed " << s + 1 << "'s letter " << letter;
     }
 }
