@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Alt+Enter and F11 switch between full screen and a window at any moment. In the menu
-# the Enter pressed with Alt must not choose the row; in a game each switch, both ways,
-# must leave the game going on at its pace: every screenshot is a frame of the runner's
-# lap, and the tick it shows keeps step with the clock across the switches.
+# Alt+Enter and F11 switch between full screen and a window at any moment, once a press
+# however long it is held. In the menu the Enter pressed with Alt must not choose the row;
+# in a game each switch, both ways, must leave the game going on at its pace: every
+# screenshot is a frame of the runner's lap, and the tick it shows keeps step with the
+# clock across the switches.
 . "$(dirname "$0")/lib.sh"
 : "${E2E_CLOSE:?}"
 need_tools openbox xprop xwininfo identify
@@ -28,6 +29,29 @@ wait_for menu-in-window "${MENU[0]}"
 press_together alt Return
 expect_mode fullscreen 2
 wait_for menu-again "${MENU[0]}"
+
+# Held past the keyboard's repeat delay, each switch key switches once: its repeats switch
+# nothing, nor does the release the library reports if the focus moves, and the Enter held
+# with Alt reaches no row. Every change of the window's state is watched meanwhile.
+changes="$E2E_WORK/state-changes"
+while read -r keys mode; do
+    xprop -spy -id "$window" _NET_WM_STATE >"$changes" 2>&1 &
+    spy_pid=$!
+    for i in $(seq 50); do [ -s "$changes" ] && break; sleep 0.1; done
+    down=() up=()
+    for k in ${keys//+/ }; do down+=(keydown "$k"); up=(keyup "$k" "${up[@]}"); done
+    xdotool "${down[@]}" sleep 1.5 "${up[@]}"
+    expect_mode "$mode" 2
+    sleep 1
+    stop_process "$spy_pid"
+    switches=$(awk '{ full = /_NET_WM_STATE_FULLSCREEN/ } NR > 1 && full != was { n++ } { was = full }
+        END { print n + 0 }' "$changes")
+    [ "$switches" = 1 ] || fail "$keys held for 1.5 s switched $switches times, not once: $(cat "$changes")"
+    wait_for "menu-after-holding-$keys" "${MENU[0]}"
+done <<'HELD'
+F11 window
+alt+Return fullscreen
+HELD
 
 press Return
 samples="$E2E_WORK/samples"
@@ -80,4 +104,4 @@ cat "$E2E_WORK/drift"
 
 "$E2E_CLOSE" "$window" || fail "the close message could not be sent"
 expect_exit_0 "the close button after the switches"
-echo "Alt+Enter and F11 switched both ways; the menu kept its row and the game its pace"
+echo "Alt+Enter and F11 switched both ways, once each when held; the menu kept its row and the game its pace"
