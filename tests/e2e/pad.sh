@@ -86,12 +86,14 @@ dpad()
     sleep 0.2
 }
 
-# menu_row_is N: the menu shows row N, and still does a moment later.
+# menu_row_is LABEL: the menu's pointer is on that row, and still is a moment later.
 menu_row_is()
 {
-    wait_for "menu-row-$1" "${MENU[$(($1 - 1))]}"
+    local row
+    row=$(menu_row "$1")
+    wait_for "menu-$1" "${MENU[$((row - 1))]}"
     sleep 0.3
-    [ "$(which_screen "${MENU[@]}")" = "$1" ] || fail "the menu pointer moved on from row $1 by itself"
+    [ "$(which_screen "${MENU[@]}")" = "$row" ] || fail "the menu pointer moved on from $1 by itself"
 }
 
 start_x
@@ -102,17 +104,17 @@ wait_for menu "${MENU[0]}"
 plug_in
 pad_opened
 dpad DOWN
-menu_row_is 2
+menu_row_is options
 # Triggers pulled and let go, the right stick, and the left stick inside its dead zone do nothing.
 pad_event 2 2 32767; pad_event 2 5 32767; sleep 0.2; pad_event 2 2 -32767; pad_event 2 5 -32767
 pad_event 2 3 -32767; pad_event 2 4 32767; sleep 0.2; pad_event 2 3 0; pad_event 2 4 0
 pad_event 2 1 -10000; sleep 0.2; pad_event 2 1 0
-menu_row_is 2
+menu_row_is options
 # The left stick past a third of its way is Up.
 pad_event 2 1 -20000; sleep 0.04; pad_event 2 1 0
-menu_row_is 1
+menu_row_is play
 dpad DOWN
-menu_row_is 2
+menu_row_is options
 
 # A opens the options; the d-pad moves its pointer; B leaves.
 button A
@@ -120,7 +122,7 @@ wait_for options "$OPT/o1.png"
 dpad DOWN
 wait_for options-row-2 "$OPT/o2.png"
 button B
-menu_row_is 1
+menu_row_is play
 
 # Start plays; Start pauses; Left and Right pick; A answers the lit choice.
 button START
@@ -141,7 +143,7 @@ wait_for pause-by-b "$GAME/pause-resume.png" "$PAUSE_QUESTION"
 dpad LEFT
 wait_for pause-quit-again "$GAME/pause-quit.png" "$PAUSE_CHOICE"
 button A
-menu_row_is 1
+menu_row_is play
 
 # A name with the pad. A game that scores nothing enters a table whose last row scores nothing.
 head -c 96 "$PLAY/hiscore.dat" >"$E2E_WORK/table" && head -c 4 /dev/zero >>"$E2E_WORK/table" &&
@@ -218,6 +220,6 @@ pad_opened
 dpad LEFT
 wait_for replugged "$GAME/pause-quit.png" "$PAUSE_CHOICE"
 button A
-menu_row_is 1
+menu_row_is play
 pull_out
 echo "the pad, plugged in while the game ran, drove the menu, options, a game, the pause dialog and a name; pulled out it paused the game, and plugged in again it worked"
