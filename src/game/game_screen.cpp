@@ -55,8 +55,8 @@ void run_game_tick()
     present_frame();
 }
 
-// Losing the keyboard focus during play pauses as Escape does; a loss seen at any other
-// moment (name entry, the dialog itself) is passed over.
+// Losing the keyboard focus or the pad during play pauses as Escape does; a loss seen at
+// any other moment (name entry, the dialog itself) is passed over.
 static int focus_losses_seen = 0;
 
 static int pause_requested()
