@@ -276,11 +276,13 @@ static int measure(int argc, char **argv)
         count++;
     if (index < 0 || index >= count || file[index].type != DAT_SAMPLE) {
         fprintf(stderr, "coil-e2e-latency: no sample %d in %s\n", index, argv[3]);
+        unload_datafile(file);
         return 1;
     }
     const SAMPLE *s = (const SAMPLE *)file[index].dat;
     if (s->bits != 16 || s->stereo || s->freq != RATE) {
         fprintf(stderr, "coil-e2e-latency: sample %d is not 16-bit mono at %d Hz\n", index, RATE);
+        unload_datafile(file);
         return 1;
     }
     // The first 20 ms of the effect, from its first sound: enough to tell it from the music.
@@ -291,6 +293,7 @@ static int measure(int argc, char **argv)
         start++;
     for (unsigned long i = start; i < s->len && effect.size() < 882; i++)
         effect.push_back((data[i] - 32768) / 32768.0f);
+    unload_datafile(file);
     effect = slope(effect);
     std::vector<float> noise = slope(burst());
 
