@@ -39,6 +39,16 @@ while read -r options names; do
     [ ! -e "$PLAY/qvnsfida.dat" ] || fail "$options: the game wrote its challenge file"
 done <<<"$cases"
 
+# On 2560x1440 full screen fits scale 3, a window under openbox's frame only 2: its height
+# decides, as the width would take 3.
+need_tools openbox
+start_x 2560x1440 openbox
+run_game --window --scale 3
+[ "$status" = 2 ] || fail "--window --scale 3 on 2560x1440: status $status, not 2"
+line=$(head -n1 "$E2E_WORK/err")
+[ "$line" = "coil: --scale 3: this screen fits a scale from 1 to 2 in a window" ] ||
+    fail "--window --scale 3 on 2560x1440: the first line is $line"
+
 run_game --help
 [ "$status" = 0 ] && [ ! -s "$E2E_WORK/err" ] || fail "--help: status $status, stderr: $(cat "$E2E_WORK/err")"
 for option in --fullscreen --window --scale --fill --sharp --help --version; do

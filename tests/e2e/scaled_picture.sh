@@ -37,11 +37,33 @@ window_icon()
         }' >"$E2E_WORK/icon.txt" && convert "txt:$E2E_WORK/icon.txt" "$3"
 }
 
+# shows_menu NAME SCALE: waits for the first menu frame at SCALE, a whole number or the
+# filled picture's size; the matching screenshot is kept as NAME.png.
+shows_menu()
+{
+    local want
+    if [[ $2 == *x* ]]; then
+        # Filled: each pixel by its coverage, to within a level of the reference scaler's.
+        want="$E2E_WORK/menu-$2.png"
+        [ -f "$want" ] || filled_ref "${MENU[0]}" "$2" "$want"
+        COMPARE=near SHOT=scaled_shot wait_for "$1" "$want"
+    else
+        # Each pixel a scale x scale block: what ImageMagick's -scale makes of the runner's picture.
+        want="$E2E_WORK/menu-x$2.png"
+        [ -f "$want" ] || convert "${MENU[0]}" -scale "$((100 * $2))%" "$want"
+        SHOT=scaled_shot wait_for "$1" "$want"
+    fi
+}
+
+# On 1920x1080 the height decides: the width would take scale 3. Scale 2 is the largest
+# that fits, full screen and in a window, and may be asked for.
 # screen     options              mode        scale, or the filled picture's size
 cases="1920x1080 -                 fullscreen 2
 1920x1080 --window                window 2
 1920x1080 --scale_1               fullscreen 1
 1920x1080 --window_--scale_1      window 1
+1920x1080 --scale_2               fullscreen 2
+1920x1080 --window_--scale_2      window 2
 1920x1080 --fill                  fullscreen 1440x1080
 3840x2160 -                       fullscreen 4
 3840x2160 --window                window 4
@@ -65,17 +87,7 @@ while read -r size options mode scale; do
     window=$(game_window)
     expect_mode "$mode" "$scale"
 
-    if [[ $scale == *x* ]]; then
-        # Filled: each pixel by its coverage, to within a level of the reference scaler's.
-        want="$E2E_WORK/menu-$scale.png"
-        [ -f "$want" ] || filled_ref "${MENU[0]}" "$scale" "$want"
-        COMPARE=near SHOT=scaled_shot wait_for "$name" "$want"
-    else
-        # Each pixel a scale x scale block: what ImageMagick's -scale makes of the runner's picture.
-        want="$E2E_WORK/menu-x$scale.png"
-        [ -f "$want" ] || convert "${MENU[0]}" -scale "$((100 * scale))%" "$want"
-        SHOT=scaled_shot wait_for "$name" "$want"
-    fi
+    shows_menu "$name" "$scale"
     # The picture matched where find_picture expects it, in the middle of the window, so
     # around it full screen shows nothing but black: a filled picture 768 high on a
     # 768-high screen has its height.
@@ -106,20 +118,26 @@ WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" ] ||
     "$E2E_CLOSE" "$window" || fail "$name: the close message could not be sent"
     expect_exit_0 "the close button ($name)"
 done <<<"$cases"
-# Filled both ways: a window started on a laptop's screen switches to full screen and
-# back, its picture refilled each time on the same screen.
-start_x 1366x768 openbox
-GAME_ARGS=(--window)
-start_game "$(silent_alsa)"
-window=$(game_window)
-for step in started:window:960x720 F11:fullscreen:1024x768 F11:window:960x720; do
-    IFS=: read -r key mode size <<<"$step"
-    [ "$key" = started ] || press "$key"
-    expect_mode "$mode" "$size"
-    COMPARE=near SHOT=scaled_shot wait_for "1366x768-$key-$mode" "$E2E_WORK/menu-$size.png"
-done
-"$E2E_CLOSE" "$window" || fail "switching on 1366x768: the close message could not be sent"
-expect_exit_0 "the close button (switching on 1366x768)"
+# Switched to full screen or a window and back: a window started on a laptop's screen
+# has its picture refilled each time; a scale asked for stays what it was asked to be.
+while read -r size options steps; do
+    echo "$size ${options//_/ }: switching"
+    start_x "$size" openbox
+    read -ra GAME_ARGS <<<"${options//_/ }"
+    start_game "$(silent_alsa)"
+    window=$(game_window)
+    for step in $steps; do
+        IFS=: read -r key mode scale <<<"$step"
+        [ "$key" = started ] || press "$key"
+        expect_mode "$mode" "$scale"
+        shows_menu "$size${options//[_ ]/}-$key-$mode" "$scale"
+    done
+    "$E2E_CLOSE" "$window" || fail "switching on $size: the close message could not be sent"
+    expect_exit_0 "the close button (switching on $size)"
+done <<'SWITCHES'
+1366x768  --window   started:window:960x720 F11:fullscreen:1024x768 F11:window:960x720
+1920x1080 --scale_1  started:fullscreen:1 F11:window:1 F11:fullscreen:1
+SWITCHES
 # Two monitors side by side: the window manager makes full screen cover one of them, and
 # the frame is centred on that one, not on the whole desktop.
 start_x 3840x1080
@@ -139,4 +157,4 @@ done
 SHOT=scaled_shot wait_for two-monitors "$E2E_WORK/menu-x2.png"
 "$E2E_CLOSE" "$window" || fail "two monitors: the close message could not be sent"
 expect_exit_0 "the close button (two monitors)"
-echo "full screen and window at scales 1, 2 and 4 show the first frame exactly, centred in black, on one of two monitors too; filled on 1366x768 and 1280x800 (and with --fill) within one level"
+echo "full screen and window at scales 1, 2 and 4 show the first frame exactly, centred in black, on one of two monitors too; filled on 1366x768 and 1280x800 (and with --fill) within one level; an asked scale kept across switches"
