@@ -43,7 +43,8 @@ static const int PA_SAMPLE_S16LE = 3;
 static const int PA_CONTEXT_NOAUTOSPAWN = 1;
 static const int PA_CONTEXT_READY = 4, PA_CONTEXT_FAILED = 5, PA_CONTEXT_TERMINATED = 6;
 static const int PA_STREAM_READY = 2, PA_STREAM_FAILED = 3, PA_STREAM_TERMINATED = 4;
-static const int PA_STREAM_INTERPOLATE_TIMING = 0x0002, PA_STREAM_AUTO_TIMING_UPDATE = 0x0008;
+static const int PA_STREAM_INTERPOLATE_TIMING = 0x0002, PA_STREAM_NOT_MONOTONIC = 0x0004,
+                 PA_STREAM_AUTO_TIMING_UPDATE = 0x0008;
 static const int PA_SEEK_RELATIVE = 0;
 
 static struct {
@@ -535,8 +536,10 @@ static int open_server()
         uint32_t frame_bytes = 4;
         pa_buffer_attr attr = {(uint32_t)-1, (uint32_t)(RATE * QUEUE_MS / 1000) * frame_bytes, (uint32_t)-1,
                                (uint32_t)(RATE / 100) * frame_bytes, (uint32_t)-1};
-        if (pa.stream_connect_playback(stream, nullptr, &attr, PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE,
-                                       nullptr, nullptr) == 0) {
+        // The play position is guessed between the server's reports, and the guess runs on
+        // while the server has not begun to play; the position may go back to the truth.
+        int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC | PA_STREAM_AUTO_TIMING_UPDATE;
+        if (pa.stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) == 0) {
             while ((state = pa.stream_get_state(stream)) != PA_STREAM_READY && state != PA_STREAM_FAILED &&
                    state != PA_STREAM_TERMINATED)
                 pa.wait(loop);
