@@ -95,11 +95,7 @@ TEST(Pad, UnpluggedDuringPlayPausesAndElsewhereIsPassedOver)
 
 TEST(Pad, NamesAreChosenLetterByLetterAndTheKeyboardStillTypes)
 {
-    struct Case {
-        const char *typing;   // script lines after name entry began
-        const char *name;
-    };
-    const Case CASES[] = {
+    const NameCase CASES[] = {
         // A takes the letter shown, 'a' at first; A is not Enter, Start saves.
         {"padtap A\ntick\npadtap A\ntick\npadtap START\ntick\n", "aa    "},
         // Up and Down step through the alphabet and wrap both ways; Right takes too.
@@ -115,12 +111,7 @@ TEST(Pad, NamesAreChosenLetterByLetterAndTheKeyboardStillTypes)
         // Start with no letter yet does nothing.
         {"padtap START\ntick 2\ntap O K\ntick 2\npadtap START\ntick\n", "ok    "},
     };
-    for (const Case &c : CASES) {
-        std::string dir;
-        RunResult run = play_with(OPEN_TABLE, TO_NAME + c.typing + "tick 2\n", &dir);
-        EXPECT_EQ(run.status, 0) << c.typing << run.errors;
-        EXPECT_EQ(saved_name(dir), c.name) << c.typing;
-    }
+    expect_saved_names(CASES, std::size(CASES));
 }
 
 TEST(Pad, TheNamePanelShowsTheLetterBeingChosenOnlyOnceThePadIsUsed)

@@ -1,6 +1,8 @@
 // screen_scripts.h: runner scripts that bring the game to each screen, and runs in a play folder with a chosen table
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -43,4 +45,20 @@ inline std::string saved_name(const std::string &dir)
         if (!std::equal(table.begin() + row * 6, table.begin() + row * 6 + 6, old.begin() + row * 6))
             return std::string(table.begin() + row * 6, table.begin() + row * 6 + 6);
     return "";
+}
+
+// Runner lines typed once name entry began, and the name they must save.
+struct NameCase {
+    const char *typing;
+    const char *name;
+};
+
+inline void expect_saved_names(const NameCase *cases, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        std::string dir;
+        RunResult run = play_with(OPEN_TABLE, TO_NAME + cases[i].typing + "tick 2\n", &dir);
+        EXPECT_EQ(run.status, 0) << cases[i].typing << run.errors;
+        EXPECT_EQ(saved_name(dir), cases[i].name) << cases[i].typing;
+    }
 }

@@ -100,11 +100,7 @@ TEST(Taps, EscapeTappedWhileFramesAreDueLeavesOnceTheyAreDrawn)
 
 TEST(Taps, NamesKeepTheOrderTheyWereTypedInOnePerStep)
 {
-    struct Case {
-        const char *typing;   // script lines after name entry began
-        const char *name;
-    };
-    const Case CASES[] = {
+    const NameCase CASES[] = {
         // Three letters before one step come one per step, in the order typed.
         {"tap T A B\ntick 3\ntap ENTER\ntick\n", "tab   "},
         // Erasing and confirming keep their places too.
@@ -116,10 +112,5 @@ TEST(Taps, NamesKeepTheOrderTheyWereTypedInOnePerStep)
         // A letter held over three steps types three times.
         {"keys M\ntick 3\nkeys\ntap ENTER\ntick\n", "mmm   "},
     };
-    for (const Case &c : CASES) {
-        std::string dir;
-        RunResult run = play_with(OPEN_TABLE, TO_NAME + c.typing + "tick 2\n", &dir);
-        EXPECT_EQ(run.status, 0) << c.typing << run.errors;
-        EXPECT_EQ(saved_name(dir), c.name) << c.typing;
-    }
+    expect_saved_names(CASES, std::size(CASES));
 }

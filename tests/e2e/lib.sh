@@ -451,3 +451,21 @@ expect_challenge()
     cmp -s "$PLAY/qvnsfida.dat" "$E2E_WORK/ref-menu/qvnsfida.dat" ||
         fail "qvnsfida.dat written after $1 differs from the one the headless runner writes"
 }
+
+# crash_into_name TURNS REF REGION: has `TURNS DIRECTION...` send three turns a tick apart
+# (each UP, DOWN, LEFT or RIGHT) until the screen matches REF within REGION: one of the six
+# ways round turns the snake back into its own body, whichever way it runs.
+crash_into_name()
+{
+    local send=$1 ref=$2 region=$3 tries turn
+    for tries in $(seq 30); do
+        for turn in "UP RIGHT DOWN" "UP LEFT DOWN" "DOWN RIGHT UP" "DOWN LEFT UP" "LEFT UP RIGHT" "RIGHT UP LEFT"; do
+            # shellcheck disable=SC2086
+            "$send" $turn
+            sleep 0.3
+            shot "$E2E_WORK/name.png"
+            [ "$(differing "$E2E_WORK/name.png" "$ref" "$region")" = 0 ] && return
+        done
+    done
+    fail "the snake never ran into itself"
+}

@@ -179,20 +179,17 @@ PANEL=136x60+252+200
 PANEL_TITLE=120x24+260+204
 button A
 wait_for game-for-a-name "$GAME/game.png" "$HUD"
-# Three d-pad taps a tick apart turn the snake back into its own body, whichever way it runs.
-for tries in $(seq 30); do
-    for turn in "UP RIGHT DOWN" "UP LEFT DOWN" "DOWN RIGHT UP" "DOWN LEFT UP" "LEFT UP RIGHT" "RIGHT UP LEFT"; do
-        for d in $turn; do
-            axis=7 value=32767
-            case $d in UP) value=-32767 ;; LEFT) axis=6 value=-32767 ;; RIGHT) axis=6 ;; esac
-            pad_event 2 $axis $value; sleep 0.03; pad_event 2 $axis 0; sleep 0.045
-        done
-        sleep 0.3
-        shot "$E2E_WORK/name.png"
-        [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL_TITLE")" = 0 ] && break 2
+# D-pad directions tapped for 30 ms each, a tick apart.
+tap_dpad()
+{
+    local d axis value
+    for d in "$@"; do
+        axis=7 value=32767
+        case $d in UP) value=-32767 ;; LEFT) axis=6 value=-32767 ;; RIGHT) axis=6 ;; esac
+        pad_event 2 $axis $value; sleep 0.03; pad_event 2 $axis 0; sleep 0.045
     done
-done
-[ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL_TITLE")" = 0 ] || fail "the snake never ran into itself"
+}
+crash_into_name tap_dpad "$NAME_DIR/name.png" "$PANEL_TITLE"
 # The turn that ended the game chose no letter.
 [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] || fail "the name panel did not open empty"
 dpad DOWN

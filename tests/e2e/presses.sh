@@ -103,18 +103,17 @@ printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\nt
 PANEL=136x60+252+200
 nudge Return
 sleep 1
-# Three taps a tick apart turn the snake back into its own body, whichever way it runs.
-for tries in $(seq 30); do
-    for turn in "Up Right Down" "Up Left Down" "Down Right Up" "Down Left Up" "Left Up Right" "Right Up Left"; do
-        keys=()
-        for k in $turn; do keys+=(keydown "$k" sleep 0.03 keyup "$k" sleep 0.045); done
-        xdotool "${keys[@]}"
-        sleep 0.3
-        shot "$E2E_WORK/name.png"
-        [ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] && break 2
+# Arrows tapped for 30 ms each a tick apart, in one run of xdotool to keep the pace.
+tap_arrows()
+{
+    local keys=() d key
+    for d in "$@"; do
+        key=${d:0:1}$(echo "${d:1}" | tr 'A-Z' 'a-z')
+        keys+=(keydown "$key" sleep 0.03 keyup "$key" sleep 0.045)
     done
-done
-[ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] || fail "the snake never ran into itself"
+    xdotool "${keys[@]}"
+}
+crash_into_name tap_arrows "$NAME_DIR/name.png" "$PANEL"
 
 # Eight keys a second, 40 ms each: a double letter and letters out of the table's order.
 typing=()
