@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Another window taking the keyboard focus: in the menu nothing changes; in a game the
-# pause dialog opens, so the snake never dies unseen. The game grabs nothing, so Alt+Tab
-# leaves its full screen and its window under two window managers of Debian, and a window
-# activated over it (as a click or a notification does) gets the keys.
+# pause dialog opens, so the snake never dies unseen, unless it comes back within the
+# settling time after a switch. The game grabs nothing, so Alt+Tab leaves its full screen
+# and its window under two window managers of Debian, and a window activated over it (as a
+# click or a notification does) gets the keys.
 . "$(dirname "$0")/lib.sh"
 need_tools xprop xwininfo xlogo wmctrl
 
@@ -24,10 +25,19 @@ while read -r manager how shown; do
         [ -z "${other_pid:-}" ] || stop_process "$other_pid"
         start_x 1920x1080 "$manager"
         wm=$manager
-        # A small window in the corner, away from the picture, to take the focus.
-        xlogo -geometry 100x100+0+0 >/dev/null 2>&1 &
+        # A small window in the corner, away from the picture, to take the focus. A window
+        # manager just started sometimes leaves its first map request unanswered (openbox,
+        # one start in seven here), so the window is asked for again.
+        xlogo -geometry 100x100+0+0 >"$E2E_WORK/xlogo.log" 2>&1 &
         other_pid=$!
-        other=$(xdotool search --sync --onlyvisible --class xlogo | head -n1)
+        other=""
+        for i in $(seq 100); do
+            other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1) || true
+            [ -n "$other" ] && break
+            [ $((i % 20)) != 0 ] || xdotool search --class xlogo 2>/dev/null | xargs -r -n1 xdotool windowmap || true
+            sleep 0.1
+        done
+        [ -n "$other" ] || fail "$manager: the xlogo window did not appear ($(cat "$E2E_WORK/xlogo.log"))"
     fi
     GAME_ARGS=()
     [ "$shown" = fullscreen ] || GAME_ARGS=(--window)
@@ -62,4 +72,47 @@ while read -r manager how shown; do
     game_pid=""
 done <<<"$cases"
 stop_process "$other_pid"
-echo "focus loss left the menu alone and paused the game; Alt+Tab left full screen and the window under openbox and xfwm4"
+
+# After a switch the window manager may hand the focus back late, so the focus is looked
+# at for a while before a loss counts. With no window manager the focus follows the
+# pointer: from full screen on 800x600 to the 640x480 window in its middle, a pointer at
+# the corner is left outside. Brought in within the settling time, play goes on; left
+# out past it, the game pauses.
+start_x
+GAME_ARGS=()
+start_game "$(silent_alsa)"
+window=$(game_window)
+wait_for settle-menu "${MENU[0]}"
+xdotool mousemove 400 300
+press Return
+wait_for settle-game "$E2E_WORK/ref-game/game.png" "$HUD"
+# switched_to WIDTH: waits up to 5 s for the game's window to be WIDTH wide.
+switched_to()
+{
+    local i width=""
+    for i in $(seq 100); do
+        width=$(xwininfo -id "$window" | awk '/^  Width:/ { print $2 }')
+        [ "$width" = "$1" ] && return
+        sleep 0.05
+    done
+    fail "F11 did not make the game's window $1 wide (it is $width)"
+}
+xdotool mousemove 0 0 keydown F11
+switched_to 640
+sleep 0.3
+xdotool mousemove 400 300 keyup F11
+sleep 1.5
+wait_for settle-back "$E2E_WORK/ref-game/game.png" "$HUD"
+[ "$(differing "$E2E_WORK/settle-back.png" "$E2E_WORK/ref-game/pause-resume.png" "$PAUSE_QUESTION")" != 0 ] ||
+    fail "the focus handed back 0.3 s after a switch paused the game (settle-back.png)"
+press F11
+switched_to 800
+xdotool mousemove 0 0 keydown F11
+switched_to 640
+switched_at=$EPOCHREALTIME
+xdotool keyup F11
+# The settling second over, the dialog opens; screenshots on a busy machine take a while.
+wait_for settle-away "$E2E_WORK/ref-game/pause-resume.png" "$PAUSE_QUESTION"
+took=$(awk -v from="$switched_at" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.1f", to - from }')
+awk -v took="$took" 'BEGIN { exit !(took < 4) }' || fail "the game paused $took s after the switch, not about 1 s"
+echo "focus loss left the menu alone and paused the game; Alt+Tab left full screen and the window under openbox and xfwm4; after a switch the focus may come back within the settling time, not after"
