@@ -97,10 +97,14 @@ switched_to()
     done
     fail "F11 did not make the game's window $1 wide (it is $width)"
 }
+pressed_at=$EPOCHREALTIME
 xdotool mousemove 0 0 keydown F11
 switched_to 640
 sleep 0.3
 xdotool mousemove 400 300 keyup F11
+took=$(awk -v from="$pressed_at" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.1f", to - from }')
+awk -v took="$took" 'BEGIN { exit !(took < 0.9) }' ||
+    fail "the pointer came back $took s after F11 on this busy machine, not within the settling second: run again"
 sleep 1.5
 wait_for settle-back "$E2E_WORK/ref-game/game.png" "$HUD"
 [ "$(differing "$E2E_WORK/settle-back.png" "$E2E_WORK/ref-game/pause-resume.png" "$PAUSE_QUESTION")" != 0 ] ||
