@@ -61,7 +61,24 @@ start_wm()
     *) return 1 ;;
     esac >"$work/$name.log" 2>&1 &
     wm_pid=$!
-    wm_ready "$wm_pid"
+    wm_ready "$wm_pid" && wm_mapping "$work"
+}
+
+# wm_mapping WORK_DIR: waits until the window manager shows a window it is asked to map.
+# Just after it names itself, openbox sometimes leaves the first map request unanswered
+# (one start in seven here), which left the game's window unshown; a throwaway window,
+# asked for again each second, takes that first request.
+wm_mapping()
+{
+    local i probe
+    xlogo -geometry 16x16+0+0 -name coil-wm-probe >/dev/null 2>&1 &
+    probe=$!
+    for i in $(seq 100); do
+        xdotool search --onlyvisible --classname coil-wm-probe >/dev/null 2>&1 && break
+        [ $((i % 10)) != 0 ] || xdotool search --classname coil-wm-probe 2>/dev/null | xargs -r -n1 xdotool windowmap || true
+        sleep 0.1
+    done
+    stop_process "$probe"
 }
 
 # start_weston WORK_DIR [WIDTHxHEIGHT]: starts a Wayland desktop, weston on its headless
