@@ -528,8 +528,8 @@ static int open_server()
             pa.wait(loop);
     }
     if (state == PA_CONTEXT_READY) {
-        pa_sample_spec spec = {PA_SAMPLE_S16LE, RATE, 2};
-        stream = pa.stream_new(context, "Coil", &spec, nullptr);
+        pa_sample_spec sample_format = {PA_SAMPLE_S16LE, RATE, 2};
+        stream = pa.stream_new(context, "Coil", &sample_format, nullptr);
     }
     if (stream) {
         pa.stream_set_state_callback(stream, stream_changed, nullptr);

@@ -111,15 +111,15 @@ static int press(int argc, char **argv)
         fprintf(stderr, "coil-e2e-latency: no display\n");
         return 1;
     }
-    pa_sample_spec spec = {PA_SAMPLE_S16LE, RATE, 2};
+    pa_sample_spec sample_format = {PA_SAMPLE_S16LE, RATE, 2};
     pa_buffer_attr attr;
     attr.maxlength = (uint32_t)-1;
-    attr.tlength = (uint32_t)pa_usec_to_bytes(60000, &spec);
+    attr.tlength = (uint32_t)pa_usec_to_bytes(60000, &sample_format);
     attr.prebuf = (uint32_t)-1;
-    attr.minreq = (uint32_t)pa_usec_to_bytes(5000, &spec);
+    attr.minreq = (uint32_t)pa_usec_to_bytes(5000, &sample_format);
     attr.fragsize = (uint32_t)-1;
     int error;
-    reference = pa_simple_new(nullptr, "coil-e2e-latency", PA_STREAM_PLAYBACK, nullptr, "reference", &spec, nullptr,
+    reference = pa_simple_new(nullptr, "coil-e2e-latency", PA_STREAM_PLAYBACK, nullptr, "reference", &sample_format, nullptr,
                               &attr, &error);
     if (!reference) {
         fprintf(stderr, "coil-e2e-latency: no sound server: %s\n", pa_strerror(error));
