@@ -125,16 +125,27 @@ void read_frame_keys()
     pending_count = 0;
 }
 
+// Whether `held` is true of the code, or of a pad code the pad map gives a keyboard key.
+static int through_pad_map(int scancode, int (*held)(int code))
+{
+    if (held(scancode))
+        return 1;
+    for (int p = 0; p < PAD_CODE_COUNT && scancode < KEY_MAX; p++)
+        if (PAD_KEYS[pad_map][p] == scancode && held(PAD_UP + p))
+            return 1;
+    return 0;
+}
+
+static int frame_code_held(int code)
+{
+    return frame_state[code];
+}
+
 int key_held(int scancode)
 {
     if (!filtering.load(std::memory_order_acquire))
         return scancode < KEY_MAX && key[scancode] != 0;
-    if (frame_state[scancode])
-        return 1;
-    for (int p = 0; p < PAD_CODE_COUNT && scancode < KEY_MAX; p++)
-        if (PAD_KEYS[pad_map][p] == scancode && frame_state[PAD_UP + p])
-            return 1;
-    return 0;
+    return through_pad_map(scancode, frame_code_held);
 }
 
 int frame_presses(const int **scancodes)
@@ -176,12 +187,7 @@ int end_key_held(int scancode)
 {
     if (!filtering.load(std::memory_order_acquire))
         return scancode < KEY_MAX && key[scancode] != 0;
-    if (end_code_held(scancode))
-        return 1;
-    for (int p = 0; p < PAD_CODE_COUNT && scancode < KEY_MAX; p++)
-        if (PAD_KEYS[pad_map][p] == scancode && end_code_held(PAD_UP + p))
-            return 1;
-    return 0;
+    return through_pad_map(scancode, end_code_held);
 }
 
 void spend_pad_codes()
