@@ -83,9 +83,14 @@ static const int WAITING_SIZE = 32;
 static int waiting[WAITING_SIZE];
 static int waiting_count = 0;
 
+static const int ENTER_CODES[] = {KEY_ENTER, KEY_ENTER_PAD, PAD_START};
+
 static int is_enter(int scancode)
 {
-    return scancode == KEY_ENTER || scancode == KEY_ENTER_PAD || scancode == PAD_START;
+    for (int code : ENTER_CODES)
+        if (code == scancode)
+            return 1;
+    return 0;
 }
 
 static PadNameAction pad_action_of(int code)
@@ -144,8 +149,19 @@ static int enter_in_step(int pressed)
 {
     if (is_enter(pressed))
         return 1;
-    return (key_held(KEY_ENTER) && !is_waiting(KEY_ENTER)) ||
-           (key_held(KEY_ENTER_PAD) && !is_waiting(KEY_ENTER_PAD)) || (key_held(PAD_START) && !is_waiting(PAD_START));
+    for (int code : ENTER_CODES)
+        if (key_held(code) && !is_waiting(code))
+            return 1;
+    return 0;
+}
+
+// The first held letter in the table's order, which wins when several are held.
+static const LetterKey *first_held_letter()
+{
+    for (const LetterKey &k : LETTER_KEYS)
+        if (key_held(k.scancode))
+            return &k;
+    return nullptr;
 }
 
 // The pad's part of a step: the press taken, or with none the first pad key held.
@@ -182,16 +198,10 @@ void name_entry_step()
     int pressed = take_waiting_press();
     int accepted = 0;
     if (name_length <= 5) {
-        const LetterKey *typed = letter_of(pressed);
+        const LetterKey *typed = pressed ? letter_of(pressed) : first_held_letter();
         if (typed) {
             accept_letter(typed->letter);
             accepted = 1;
-        }
-        for (const LetterKey &k : LETTER_KEYS) {
-            if (!pressed && key_held(k.scancode) && !accepted) {
-                accept_letter(k.letter);
-                accepted = 1;
-            }
         }
     }
     PadNameAction pad = accepted || first_step ? PAD_NOTHING : pad_step_action(pressed);
