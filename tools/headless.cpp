@@ -78,11 +78,11 @@ static void hold_script_keys(const int *scancodes, int count)
     char wanted[KEY_MAX] = {};
     for (int i = 0; i < count; i++)
         wanted[scancodes[i]] = 1;
-    for (int k = 0; k < KEY_MAX; k++)
+    for (int k = 0; k < KEY_MAX; k++) {
         if (wanted[k] != script_held[k])
             queue_hold(k, wanted[k]);
-    for (int k = 0; k < KEY_MAX; k++)
         script_held[k] = wanted[k];
+    }
 }
 
 // The script's pad, kept as the kernel would report it and handed to the game as the

@@ -91,6 +91,22 @@ static const char *parse_axes(char *arg, ScriptCommand *command, const char **wo
     return nullptr;
 }
 
+// The rest of the line as names that `find` knows, into command->held in order.
+static const char *parse_names(char *arg, int (*find)(const char *), const char *unknown, ScriptCommand *command,
+                               const char **word)
+{
+    static const char *const SPACE = " \t\r\n";
+    for (; arg; arg = strtok(nullptr, SPACE)) {
+        int index = find(arg);
+        *word = arg;
+        if (index < 0)
+            return unknown;
+        if (command->held_count < 64)
+            command->held[command->held_count++] = index;
+    }
+    return nullptr;
+}
+
 const char *parse_script_line(const char *text, ScriptCommand *command, const char **word)
 {
     static char line[4096];
@@ -114,30 +130,14 @@ const char *parse_script_line(const char *text, ScriptCommand *command, const ch
         command->action = tap ? SCRIPT_TAP : SCRIPT_KEYS;
         if (tap && !arg)
             return "tap takes one or more keys";
-        for (; arg; arg = strtok(nullptr, SPACE)) {
-            int scancode = find_key(arg);
-            *word = arg;
-            if (scancode < 0)
-                return "unknown key";
-            if (command->held_count < 64)
-                command->held[command->held_count++] = scancode;
-        }
-        return nullptr;
+        return parse_names(arg, find_key, "unknown key", command, word);
     }
     int pad_tap = strcmp(name, "padtap") == 0;
     if (strcmp(name, "pad") == 0 || pad_tap) {
         command->action = pad_tap ? SCRIPT_PAD_TAP : SCRIPT_PAD;
         if (pad_tap && !arg)
             return "padtap takes one or more pad buttons";
-        for (; arg; arg = strtok(nullptr, SPACE)) {
-            int index = find_pad_name(arg);
-            *word = arg;
-            if (index < 0)
-                return "unknown pad button";
-            if (command->held_count < 64)
-                command->held[command->held_count++] = index;
-        }
-        return nullptr;
+        return parse_names(arg, find_pad_name, "unknown pad button", command, word);
     }
     if (strcmp(name, "axis") == 0) {
         command->action = SCRIPT_AXIS;
