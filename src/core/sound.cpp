@@ -485,18 +485,18 @@ static void stream_changed(pa_stream *, void *)
 
 static void close_server()
 {
-    if (stream) {
+    if (loop && (stream || context)) {
         pa.lock(loop);
-        pa.stream_disconnect(stream);
-        pa.stream_unref(stream);
+        if (stream) {
+            pa.stream_disconnect(stream);
+            pa.stream_unref(stream);
+        }
+        if (context) {
+            pa.context_disconnect(context);
+            pa.context_unref(context);
+        }
         pa.unlock(loop);
         stream = nullptr;
-    }
-    if (context) {
-        pa.lock(loop);
-        pa.context_disconnect(context);
-        pa.context_unref(context);
-        pa.unlock(loop);
         context = nullptr;
     }
     if (loop) {
