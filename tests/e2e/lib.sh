@@ -299,7 +299,8 @@ wait_for()
 {
     local name=$1 ref=$2 region=${3:-} i ae=""
     for i in $(seq "${WAIT_TRIES:-50}"); do
-        "${SHOT:-shot}" "$E2E_WORK/$name.png"
+        # A grab while the window manager maps or resizes the window can fail; the next one is taken.
+        "${SHOT:-shot}" "$E2E_WORK/$name.png" 2>>"$E2E_WORK/grabs.log" || { sleep 0.2; continue; }
         ae=$("${COMPARE:-differing}" "$E2E_WORK/$name.png" "$ref" "$region")
         [ "$ae" = 0 ] && return
         sleep 0.2
