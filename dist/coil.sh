@@ -38,6 +38,9 @@ while [ ${#rest[@]} -gt 0 ]; do
     --scale)
       [[ ${rest[1]-} =~ $scale ]] || { play=0; break; }
       rest=("${rest[@]:2}") ;;
+    --record | --replay)
+      [ -n "${rest[1]-}" ] || { play=0; break; }
+      rest=("${rest[@]:2}") ;;
     *) play=0; break ;;
   esac
 done
@@ -70,5 +73,18 @@ for f in "${score_files[@]}"; do
   fi
 done
 
+# A replay's file is named from where the player stands, so it is found after the move.
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --record | --replay)
+      file=$1
+      [[ $2 == /* ]] || file=$PWD/$2
+      args+=("$1" "$file")
+      shift 2 ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+
 cd -- "$player"
-exec "$game" "$@"
+exec "$game" "${args[@]}"

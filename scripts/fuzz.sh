@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # fuzz.sh: builds the libFuzzer targets with clang and runs each for a bounded time.
-# Usage: scripts/fuzz.sh [SECONDS [TARGET ...]]   (targets: datafile hiscore script; default all, 60 s each)
+# Usage: scripts/fuzz.sh [SECONDS [TARGET ...]]   (targets: datafile hiscore script replay; default all, 60 s each)
 # COIL_FUZZ_BUILD names the build folder (default build-fuzz); COIL_FUZZ_JOBS how many run at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(datafile hiscore script)
+[ ${#targets[@]} -gt 0 ] || targets=(datafile hiscore script replay)
 build=${COIL_FUZZ_BUILD:-$here/build-fuzz}
 jobs=${COIL_FUZZ_JOBS:-$(nproc)}
 

@@ -15,11 +15,19 @@
 #include "core/sound.h"
 #include "desktop.h"
 #include "gamepad.h"
+#include "core/recorder.h"
+#include "kept_replays.h"
+#include "playback.h"
 #include "scores/challenge.h"
 #include "screens/main_menu.h"
 #include "start.h"
 
 static std::atomic<int> close_requested{0};
+
+// Watching a replay: the keyboard only ends it or switches the display.
+static int watching = 0;
+static std::atomic<int> watch_ended{0};
+static int asked_to_record = 0;
 
 // Posted by every tick, key change, pad poll and close-button press: all that can end an idle wait.
 static sem_t wake_up;
@@ -57,7 +65,10 @@ END_OF_FUNCTION(note_retrace)
 static void tick_and_wake()
 {
     note_retrace();
-    tick_handler();
+    if (watching)
+        pace_replay();
+    else
+        tick_handler();
     sem_post(&wake_up);
 }
 END_OF_FUNCTION(tick_and_wake)
@@ -69,6 +80,12 @@ END_OF_FUNCTION(tick_and_wake)
 static void key_changed(int scancode)
 {
     int code = scancode & 0x7f, pressed = !(scancode & 0x80);
+    if (watching && pressed && !is_switch_key(code)) {
+        if (code == KEY_ESC)
+            watch_ended.store(1);
+        sem_post(&wake_up);
+        return;
+    }
     if (!pressed && key_taken(code) && switch_key_down(code)) {
         sem_post(&wake_up);
         return;
@@ -145,7 +162,9 @@ static const long IDLE_CHECK_NS = 50000000;
 static void wait_between_ticks()
 {
     if (close_requested.load()) {
+        record_close();
         export_challenge();
+        end_recording(asked_to_record);
         shut_down();
         exit(0);
     }
@@ -154,10 +173,53 @@ static void wait_between_ticks()
     sem_clockwait(&wake_up, CLOCK_MONOTONIC, &until);
 }
 
+// Watching: the next recorded wake-up once its ticks are due; nothing moves while the
+// window is without the focus, and the last frame stays until Escape or the close button.
+static void watch_between_ticks()
+{
+    if (close_requested.load() || watch_ended.load()) {
+        leave_replay_folder();
+        shut_down();
+        exit(0);
+    }
+    tend_desktop();
+    if (!window_focused())
+        hold_replay();
+    else if (play_next_wake())
+        return;
+    timespec until = monotonic_time(monotonic_ns() + IDLE_CHECK_NS);
+    sem_clockwait(&wake_up, CLOCK_MONOTONIC, &until);
+}
+
+static void keep_replay_of_row()
+{
+    keep_row_replay();
+}
+
 static void fail(const char *what, const char *detail)
 {
     fprintf(stderr, "coil: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+    if (watching)
+        leave_replay_folder();
     exit(1);
+}
+
+// Every run is recorded, into the replay folder unless --record names a file, so that a
+// game that makes the table can keep its replay; the header holds the score files as the
+// game is about to read them.
+static void start_recording_run(const Options &options)
+{
+    tidy_replays();
+    if (!options.record) {
+        record_session();
+        return;
+    }
+    const char *why = start_recording(options.record, "");
+    if (why) {
+        fprintf(stderr, "coil: cannot write the replay %s: %s\n", options.record, why);
+        exit(2);
+    }
+    asked_to_record = 1;
 }
 
 int main(int argc, char **argv)
@@ -174,6 +236,15 @@ int main(int argc, char **argv)
     if (options.action == OPTIONS_VERSION) {
         printf("coil %s\n", COIL_VERSION);
         return 0;
+    }
+    if (options.replay) {
+        const char *why = load_replay(options.replay);
+        if (why) {
+            fprintf(stderr, "coil: %s\n", why);
+            return 2;
+        }
+    } else {
+        start_recording_run(options);
     }
     // The game reads held keys, never typed text, so the X input method's table of compose
     // sequences is of no use; parsing it took a third of the start-up.
@@ -198,16 +269,30 @@ int main(int argc, char **argv)
     }
     int sound = start_sound();
     host.install_period = install_period;
-    host.wait = wait_between_ticks;
     host.near_retrace = before_frame;
     host.sound_ready = sound;
     host.display_ready = 1;
-    host.poll_pad = look_after_pad;
-    start_pad(pad_wake);
+    if (options.replay) {
+        const char *why = enter_replay_folder();
+        if (why)
+            fail(why, nullptr);
+        watching = 1;
+        keep_focus_losses_silent();
+        host.wait = watch_between_ticks;
+    } else {
+        host.wait = wait_between_ticks;
+        host.poll_pad = look_after_pad;
+        host.row_saved = keep_replay_of_row;
+        start_pad(pad_wake);
+    }
     const char *why = start_program();
     if (why)
         fail(why, nullptr);
     main_menu();
+    if (watching)
+        leave_replay_folder();
+    else
+        end_recording(asked_to_record);
     shut_down();
     return 0;
 }

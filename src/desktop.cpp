@@ -49,6 +49,8 @@ static struct {
     PictureFit fit;    // how the picture fits when no scale is asked for
     int fullscreen;    // the mode now shown
     int focused;       // the window had the focus when last asked
+    int losses_silent; // a replay plays its recorded focus losses, not the window's
+    int away;          // the focus went elsewhere and has not come back
     long long settle_until;
     int keys_down;     // a switch key has stayed down since the last switch
     int placed;        // the window has been shown as a window, where it now belongs
@@ -371,6 +373,7 @@ static void check_focus()
 {
     if (has_focus()) {
         desk.focused = 1;
+        desk.away = 0;
         desk.settle_until = 0;
         return;
     }
@@ -379,7 +382,9 @@ static void check_focus()
     desk.settle_until = 0;
     if (desk.focused) {
         desk.focused = 0;
-        focus_losses.fetch_add(1);
+        desk.away = 1;
+        if (!desk.losses_silent)
+            focus_losses.fetch_add(1);
     }
 }
 
@@ -421,6 +426,16 @@ static void switch_mode()
         exit(1);
     }
     desk.keys_down = 1;
+}
+
+void keep_focus_losses_silent()
+{
+    desk.losses_silent = 1;
+}
+
+int window_focused()
+{
+    return !desk.away;
 }
 
 void tend_desktop()

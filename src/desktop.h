@@ -21,3 +21,8 @@ void note_focus_change();
 // Main flow, before every frame and in every idle wait: switches when asked, and counts a
 // focus loss in focus_losses. Exits with the one-line error if no mode can be set.
 void tend_desktop();
+
+// A replay watched: the window's focus losses are not the game's, and it waits while the
+// window is without the focus.
+void keep_focus_losses_silent();
+int window_focused();

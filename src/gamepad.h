@@ -5,6 +5,6 @@
 // present, so that a loop asleep between ticks wakes to poll it.
 void start_pad(void (*wake)());
 
-// From the main flow at every wake-up and frame read: looks for a pad once a second while
+// From the main flow at every wake-up: looks for a pad once a second while
 // there is none, and otherwise polls it into the key queue.
 void look_after_pad();

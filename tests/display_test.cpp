@@ -357,6 +357,7 @@ TEST(Keys, ATakenKeyStaysHiddenUntilReleasedAndOnlyItsFirstPressSwitches)
         // The library sets key[] before its callback; key_held must not follow it.
         key[e.scancode] = e.pressed ? -1 : 0;
         EXPECT_EQ(note_key(e.scancode, e.pressed, e.take), e.switches) << "event " << step;
+        take_key_events();
         read_frame_keys();
         EXPECT_EQ(key_held(e.scancode), e.held) << "event " << step;
         step++;
@@ -393,7 +394,8 @@ TEST(GameScreen, FocusLostInPlayPausesAsEscapeDoesAndLossesElsewhereArePassedOve
     start_game_in_process();
     host.wait = focus_script;
     focus_step = 0;
-    focus_losses.fetch_add(1);   // lost in the menu, before the game
+    focus_losses.fetch_add(1);   // lost in the menu, before the game, and taken in there
+    take_focus_losses();
     run_game();
     key[KEY_Y] = 0;
     host.wait = nullptr;

@@ -91,7 +91,7 @@ recorded_run_is() {
 # The game's refusal: one line that names what was wrong, then its usage.
 refusal_names() {
   [[ $(head -n 1 -- "$1") == "coil: "*"$2"* ]] &&
-    [ "$(sed -n 2p -- "$1")" = 'usage: coil [--fullscreen | --window] [--scale N | --fill | --sharp]' ]
+    [ "$(sed -n 2p -- "$1")" = 'usage: coil [--record FILE] [--fullscreen | --window] [--scale N | --fill | --sharp]' ]
 }
 prints_version() { [[ $("$@") =~ ^coil\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; }
 same_file() { cmp -s -- "$1" "$2"; }

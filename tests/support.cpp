@@ -116,7 +116,7 @@ static std::string slurp(const std::string &path)
     return s.str();
 }
 
-RunResult run_headless(const std::string &dir, const std::string &script)
+RunResult run_headless(const std::string &dir, const std::string &script, const std::string &options)
 {
     std::string script_path = dir + "/script.txt";
     std::string out_path = dir + "/trace.txt";
@@ -125,7 +125,7 @@ RunResult run_headless(const std::string &dir, const std::string &script)
         std::ofstream s(script_path);
         s << script;
     }
-    std::string command = "cd '" + dir + "' && COIL_CHECK_BACKDROP=1 exec '" COIL_HEADLESS "' < '" + script_path + "' > '" +
+    std::string command = "cd '" + dir + "' && COIL_CHECK_BACKDROP=1 exec '" COIL_HEADLESS "' " + options + " < '" + script_path + "' > '" +
                           out_path + "' 2> '" + err_path + "'";
     int raw = system(command.c_str());
     RunResult result;

@@ -32,9 +32,10 @@ struct RunResult {
     std::string errors;  // what went to stderr
 };
 
-// Runs coil-headless in `dir` with `script` on its standard input, with the backdrop check
-// on; a run that trips the check or runs away without waiting fails the test.
-RunResult run_headless(const std::string &dir, const std::string &script);
+// Runs coil-headless in `dir` with `script` on its standard input and `options` before it,
+// with the backdrop check on; a run that trips the check or runs away without waiting
+// fails the test.
+RunResult run_headless(const std::string &dir, const std::string &script, const std::string &options = "");
 
 // Runner script lines that bring the menu's pointer from row 1 to the row labelled `label`
 // (nothing for row 1), and the whole way from the start: the first menu frame, the moves,

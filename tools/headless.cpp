@@ -1,23 +1,42 @@
 // headless.cpp: runs the real game without display, sound or timer, paced by a script
 #include <allegro.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/keys.h"
 #include "core/pad.h"
+#include "core/recorder.h"
 #include "core/redraw.h"
+#include "core/replay_file.h"
+#include "core/script.h"
+#include "game/counters.h"
+#include "game/name_entry.h"
+#include "game/ranking.h"
 #include "png.h"
+#include "scores/challenge.h"
+#include "scores/hiscore_file.h"
 #include "screens/main_menu.h"
-#include "script.h"
 #include "start.h"
 
 static FILE *script;
 static int script_line;
+
+// A replay runs in a folder of its own with the score files it started from, and prints
+// what its games came to instead of the trace.
+static int replaying = 0;
+static int trace_replay = 0;   // --trace: the trace after all, instead of the games' results
+static char scratch[4096];
+static char start_folder[2048];   // where relative paths count from, a replay's folder aside
+static int keep_scratch = 0;
+static int games_over = 0;
 
 // A tick brings at most two frames, the pause dialog's and the resumed game's; a game
 // that presents frames beyond that without waiting would never hand control back.
@@ -29,8 +48,10 @@ static void finish(int status);
 
 static void print_trace(const char *line)
 {
-    fputs(line, stdout);
-    fputc('\n', stdout);
+    if (!replaying || trace_replay) {
+        fputs(line, stdout);
+        fputc('\n', stdout);
+    }
     if (frames_presented - frames_at_handover > 2 * ticks_handed + SPARE_FRAMES) {
         fprintf(stderr, "coil-headless: line %d: the game presented %d frames for %ld ticks without waiting\n",
                 script_line, frames_presented - frames_at_handover, ticks_handed);
@@ -38,8 +59,57 @@ static void print_trace(const char *line)
     }
 }
 
+static void print_counters(const char *prefix)
+{
+    const Counters &c = counters;
+    printf("%sscore %d, foods %d, bonuses %d", prefix,
+           c.score_digits[3] * 1000 + c.score_digits[2] * 100 + c.score_digits[1] * 10 + c.score_digits[0],
+           c.food_digits[2] * 100 + c.food_digits[1] * 10 + c.food_digits[0], c.bonus_digits[1] * 10 + c.bonus_digits[0]);
+}
+
+static int ranked_row()
+{
+    for (int k = 1; k <= 10; k++)
+        if (rank_flags[k])
+            return k;
+    return 0;
+}
+
+static void print_game_over()
+{
+    if (!replaying || trace_replay)
+        return;
+    char prefix[32];
+    snprintf(prefix, sizeof prefix, "game %d: ", ++games_over);
+    print_counters(prefix);
+    if (ranked_row())
+        printf(", rank %d\n", ranked_row());
+    else
+        printf(", not in the table\n");
+}
+
+static void print_row_saved()
+{
+    if (!replaying || trace_replay)
+        return;
+    int k = ranked_row();
+    const HighScoreEntry &row = new_table.rows[k - 1];
+    int length = 6;
+    while (length > 0 && row.name[length - 1] == NAME_BLANK)
+        length--;
+    printf("table row %d: \"%.*s\", %d\n", k, length, row.name,
+           row.score[3] * 1000 + row.score[2] * 100 + row.score[1] * 10 + row.score[0]);
+}
+
 static void finish(int status)
 {
+    stop_recording(1);
+    if (replaying && !trace_replay) {
+        print_counters("at the end: ");
+        printf(", %d game%s over\n", games_over, games_over == 1 ? "" : "s");
+    }
+    if (replaying && !keep_scratch)
+        remove_scratch_folder(scratch);
     fflush(stdout);
     if (backdrop_check().failed > 0) {
         fprintf(stderr, "coil-headless: %d of %d partial redraws or frame copies did not give the whole picture\n",
@@ -190,33 +260,133 @@ static void read_script()
             pad_lost();
             rest_pad();
             break;
+        case SCRIPT_PRESS:
+        case SCRIPT_RELEASE:
+        case SCRIPT_HOLD:
+            for (int i = 0; i < command.held_count; i++) {
+                int code = command.held[i];
+                queue_change(code, command.action == SCRIPT_PRESS ? EVENT_PRESS
+                                   : command.action == SCRIPT_HOLD ? EVENT_HOLD : EVENT_RELEASE);
+                if (code < KEY_MAX)
+                    script_held[code] = command.action != SCRIPT_RELEASE;
+            }
+            break;
+        case SCRIPT_UNFOCUS:
+            focus_losses.fetch_add(1);
+            break;
+        case SCRIPT_CLOSE:
+            // As the real game leaves when its window's close button is pressed.
+            record_close();
+            export_challenge();
+            print_trace("exit 0");
+            finish(0);
+            break;
         case SCRIPT_TICK:
-            tick_counter.fetch_add((int)command.ticks);
+            ticks_arrived.fetch_add((int)command.ticks);
             frames_at_handover = frames_presented, ticks_handed = command.ticks;
             return;
         case SCRIPT_IDLE:
             frames_at_handover = frames_presented, ticks_handed = 0;
             return;
-        case SCRIPT_SNAP:
-            if (save_png(command.path, screen) != 0)
+        case SCRIPT_SNAP: {
+            char path[8192];
+            snprintf(path, sizeof path, "%s%s%s", command.path[0] == '/' ? "" : start_folder,
+                     command.path[0] == '/' ? "" : "/", command.path);
+            if (save_png(path, screen) != 0)
                 script_error("cannot write", command.path);
             break;
+        }
         }
     }
     print_trace("end");
     finish(0);
 }
 
+static const char USAGE[] = "usage: coil-headless [--record FILE] [--scores DIR] [--trace] [SCRIPT]\n";
+
+// The whole script, which is a replay when it starts with a replay's header.
+static std::string script_text;
+
+static void read_whole(FILE *file)
+{
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        script_text.append(buffer, n);
+}
+
+// Sets up a replay's own folder and moves into it; the script then starts after the header.
+static int start_replay(const char *named, const char *scores)
+{
+    size_t body;
+    const char *why = read_replay_header(script_text.data(), script_text.size(), &replay_header, &body);
+    if (!why)
+        why = make_scratch_folder(&replay_header, scores, scratch, sizeof scratch);
+    if (!why && chdir(scratch) != 0)
+        why = "cannot enter the replay's folder";
+    if (why) {
+        fprintf(stderr, "coil-headless: %s: %s\n", named, why);
+        return 0;
+    }
+    for (size_t i = 0; i < body; i++)
+        script_line += script_text[i] == '\n';
+    script_text.erase(0, body);
+    replaying = 1;
+    keep_scratch = scores != nullptr;
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
-    if (argc > 2) {
-        fprintf(stderr, "usage: coil-headless [SCRIPT]\n");
+    const char *record = nullptr, *scores = nullptr, *named = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if ((strcmp(argv[i], "--record") == 0 || strcmp(argv[i], "--scores") == 0) && i + 1 < argc) {
+            (argv[i][2] == 'r' ? record : scores) = argv[i + 1];
+            i++;
+        } else if (strcmp(argv[i], "--trace") == 0) {
+            trace_replay = 1;
+        } else if (!named && argv[i][0] != '-') {
+            named = argv[i];
+        } else {
+            fprintf(stderr, "%s", USAGE);
+            return 1;
+        }
+    }
+    // A replay moves into a folder of its own, and the recording goes where it was asked for.
+    if (!getcwd(start_folder, sizeof start_folder)) {
+        fprintf(stderr, "coil-headless: cannot tell which folder this is: %s\n", strerror(errno));
         return 1;
     }
-    script = argc == 2 ? fopen(argv[1], "r") : stdin;
-    if (!script) {
-        fprintf(stderr, "coil-headless: cannot read %s: %s\n", argv[1], strerror(errno));
+    static char record_path[4096];
+    if (record && record[0] != '/') {
+        if (snprintf(record_path, sizeof record_path, "%s/%s", start_folder, record) >= 4096) {
+            fprintf(stderr, "coil-headless: the path of %s is too long\n", record);
+            return 1;
+        }
+        record = record_path;
+    }
+    FILE *file = named ? fopen(named, "r") : stdin;
+    if (!file) {
+        fprintf(stderr, "coil-headless: cannot read %s: %s\n", named, strerror(errno));
         return 1;
+    }
+    read_whole(file);
+    if (named)
+        fclose(file);
+    if (script_text.compare(0, strlen(REPLAY_MAGIC), REPLAY_MAGIC) == 0 &&
+        !start_replay(named ? named : "standard input", scores))
+        return 2;
+    script = script_text.empty() ? fopen("/dev/null", "r") : fmemopen(script_text.data(), script_text.size(), "r");
+    if (!script) {
+        fprintf(stderr, "coil-headless: cannot read the script: out of memory\n");
+        return 1;
+    }
+    if (record) {
+        const char *why = start_recording(record, "");
+        if (why) {
+            fprintf(stderr, "coil-headless: cannot write %s: %s\n", record, why);
+            return 1;
+        }
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         fprintf(stderr, "coil-headless: cannot start the library\n");
@@ -233,6 +403,8 @@ int main(int argc, char **argv)
     host.install_period = record_period;
     host.wait = read_script;
     host.trace = print_trace;
+    host.game_over = print_game_over;
+    host.row_saved = print_row_saved;
     filter_keys(1);
     rest_pad();
     check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);

@@ -8,6 +8,7 @@
 #include "core/host.h"
 #include "core/redraw.h"
 
+std::atomic<int> ticks_arrived{0};
 std::atomic<int> tick_counter{0};
 BITMAP *back_buffer = nullptr;
 BITMAP *wipe_buffer = nullptr;
@@ -16,7 +17,7 @@ int frames_presented = 0;
 
 void tick_handler()
 {
-    tick_counter.fetch_add(1);
+    ticks_arrived.fetch_add(1);
 }
 END_OF_FUNCTION(tick_handler)
 

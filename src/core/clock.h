@@ -5,6 +5,9 @@
 
 struct BITMAP;
 
+// Ticks arrive from the timer into ticks_arrived; the main flow takes them into
+// tick_counter at each wake-up, with the keys, and its frames consume them there.
+extern std::atomic<int> ticks_arrived;
 extern std::atomic<int> tick_counter;
 extern BITMAP *back_buffer;
 extern BITMAP *wipe_buffer;

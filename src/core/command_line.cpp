@@ -6,7 +6,8 @@
 #include <cstring>
 
 const char USAGE[] =
-    "usage: coil [--fullscreen | --window] [--scale N | --fill | --sharp]\n"
+    "usage: coil [--record FILE] [--fullscreen | --window] [--scale N | --fill | --sharp]\n"
+    "       coil --replay FILE [--fullscreen | --window] [--scale N | --fill | --sharp]\n"
     "       coil --help | --version\n"
     "  --fullscreen  take the whole screen (the default)\n"
     "  --window      play in a window\n"
@@ -14,6 +15,9 @@ const char USAGE[] =
     "  --fill        fill the height at whatever scale that takes: each pixel a\n"
     "                block with at most one blended row and column at its edges\n"
     "  --sharp       only the largest whole-number scale that fits\n"
+    "  --record FILE write a replay of this run to FILE as it is played\n"
+    "  --replay FILE watch a replay, from a copy of the score files it started\n"
+    "                from; Escape ends it\n"
     "  --help        show this help and leave\n"
     "  --version     show the version and leave\n"
     "Unless told, the largest whole-number scale is used when it leaves at most a\n"
@@ -32,7 +36,7 @@ static Options wrong(Options options, const char *format, const char *what)
 
 Options parse_options(int argc, const char *const *argv)
 {
-    Options options = {OPTIONS_PLAY, 0, 0, FIT_AUTO, ""};
+    Options options = {OPTIONS_PLAY, 0, 0, FIT_AUTO, nullptr, nullptr, ""};
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
         if (strcmp(arg, "--help") == 0) {
@@ -56,9 +60,15 @@ Options parse_options(int argc, const char *const *argv)
                 return wrong(options, "--scale %s: the scale is a whole number from 1 up to what fits the screen",
                              value);
             options.scale = (int)scale;
+        } else if (strcmp(arg, "--record") == 0 || strcmp(arg, "--replay") == 0) {
+            if (i + 1 >= argc || !argv[i + 1][0])
+                return wrong(options, "%s needs a file name", arg);
+            (arg[4] == 'c' ? options.record : options.replay) = argv[++i];
         } else {
             return wrong(options, "unknown option %s", arg);
         }
     }
+    if (options.record && options.replay)
+        return wrong(options, "--record and --replay cannot go together%s", "");
     return options;
 }

@@ -10,6 +10,8 @@ struct Options {
     int window;       // 1 to start in a window, 0 for full screen
     int scale;        // the whole-number scale asked for, or 0 to size the picture as `fit` says
     PictureFit fit;
+    const char *record;   // --record FILE, or null
+    const char *replay;   // --replay FILE, or null
     char wrong[160];  // for OPTIONS_WRONG: one line that names the option or value
 };
 

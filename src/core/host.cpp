@@ -4,12 +4,14 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/clock.h"
 #include "core/keys.h"
+#include "core/recorder.h"
 
 static void no_period(long) {}
 static void no_wait() {}
 
-Host host = {no_period, no_wait, no_wait, nullptr, 0, 0, nullptr};
+Host host = {no_period, no_wait, no_wait, nullptr, 0, 0, nullptr, nullptr, nullptr};
 
 void idle_wait()
 {
@@ -17,7 +19,10 @@ void idle_wait()
     host.wait();
     if (host.poll_pad)
         host.poll_pad();
+    int ticks = ticks_arrived.exchange(0);
+    tick_counter.fetch_add(ticks);
     take_key_events();
+    record_wake(ticks, take_focus_losses());
 }
 
 void trace_event(const char *format, ...)

@@ -11,9 +11,13 @@ struct Host {
     int sound_ready;                      // play_sample may be called
     int display_ready;                    // vsync() may be called
     void (*poll_pad)();                   // reads the pad into the key queue; null without one
+    void (*game_over)();                  // a game ended and was ranked, its counters still set
+    void (*row_saved)();                  // a name was confirmed and the table written
 };
 
 extern Host host;
 
+// The wait between frames: sleeps until something arrives, then takes in the ticks, key
+// events and focus losses that did, in one go, and records them when a replay is kept.
 void idle_wait();
 void trace_event(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,9 +4,10 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
-#include "core/host.h"
+#include "core/recorder.h"
 
 std::atomic<int> focus_losses{0};
+static int focus_losses_taken = 0;
 
 static std::atomic<bool> filtering{false};
 
@@ -14,7 +15,6 @@ static std::atomic<bool> filtering{false};
 // main flow: one reader, and writers that take turns at a lock held for a store or two. It
 // holds minutes of typing; a full queue drops the newest event rather than block the
 // library's input thread.
-enum KeyEventKind { EVENT_PRESS = 1, EVENT_RELEASE, EVENT_HOLD };
 static const unsigned QUEUE_SIZE = 1024;
 static unsigned short queued[QUEUE_SIZE];
 static std::atomic<unsigned> queue_in{0};
@@ -80,6 +80,7 @@ void take_key_events()
     for (; out != in; out++) {
         int event = queued[out % QUEUE_SIZE];
         int scancode = event & 0xff, kind = event >> 8;
+        record_key_event(scancode, kind);
         spent[scancode] = 0;
         if (kind == EVENT_RELEASE) {
             down[scancode] = 0;
@@ -96,6 +97,19 @@ void take_key_events()
     queue_out.store(out, std::memory_order_release);
 }
 
+int take_focus_losses()
+{
+    int now = focus_losses.load();
+    int lost = now - focus_losses_taken;
+    focus_losses_taken = now;
+    return lost;
+}
+
+int focus_loss_count()
+{
+    return focus_losses_taken;
+}
+
 void filter_keys(int on)
 {
     filtering.store(on != 0, std::memory_order_release);
@@ -110,9 +124,6 @@ void read_frame_keys()
 {
     if (!filtering.load(std::memory_order_acquire))
         return;
-    if (host.poll_pad)
-        host.poll_pad();
-    take_key_events();
     for (int k = 0; k < KEY_CODES; k++) {
         if (end_looked[k])
             end_press[k] = 0, end_looked[k] = 0;
@@ -247,6 +258,12 @@ void queue_hold(int scancode, int held)
 {
     if (valid(scancode))
         push_event(scancode, held ? EVENT_HOLD : EVENT_RELEASE);
+}
+
+void queue_change(int code, KeyEventKind kind)
+{
+    if (valid(code) || is_pad_code(code))
+        push_event(code, kind);
 }
 
 void queue_tap(int scancode)

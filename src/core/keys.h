@@ -16,10 +16,9 @@ enum PadMap { PAD_MAP_MENUS, PAD_MAP_GAME, PAD_MAP_NAME, PAD_MAP_COUNT };
 void use_pad_map(PadMap map);
 
 // Presses and releases arrive in order through a queue and are taken in by the main flow
-// only at set moments, so every read sees one state and a replay can give the same state:
-// the start of each frame that reads keys (read_frame_keys) and each wake-up between
-// frames (idle_wait). Until filter_keys(1) the reads are the library's key[], which the
-// unit tests write directly.
+// only at each wake-up between frames (idle_wait), with the ticks and focus losses that
+// arrived, so every frame of a batch sees one state and a replay can give the same state.
+// Until filter_keys(1) the reads are the library's key[], which the unit tests write directly.
 void filter_keys(int on);
 
 // Within a frame: held now, or pressed since the frame before even if already let go, so
@@ -45,6 +44,11 @@ void spend_pad_codes();
 // after waking, whatever arrived is taken in.
 void settle_end_keys();
 void take_key_events();
+// Returns how many focus losses arrived since the last take.
+int take_focus_losses();
+
+// The focus losses taken in so far; the game pauses when the count moves during play.
+int focus_loss_count();
 
 // Queue side. The real game reports every press and release to note_key from the
 // library's keyboard callback. A press is taken when `take` is set; the key then stays
@@ -57,6 +61,10 @@ int note_key(int scancode, int pressed, int take);
 void note_pad(int code, int pressed);
 void queue_hold(int scancode, int held);
 void queue_tap(int scancode);
+// A replay's events, exactly as the game took them in: a press or a release of a key or
+// pad code, or a key held without counting as a press (the runner's held keys).
+enum KeyEventKind { EVENT_PRESS = 1, EVENT_RELEASE, EVENT_HOLD };
+void queue_change(int code, KeyEventKind kind);
 
 // Whether a key's press was taken and it has not been released since.
 int key_taken(int scancode);
@@ -65,6 +73,5 @@ int key_taken(int scancode);
 // F11, or Enter with Alt held.
 int is_switch_key(int scancode);
 
-// Keyboard focus lost, or the pad unplugged, while the game can see it; the game screen
-// pauses when the count moves during play.
+// Keyboard focus lost, or the pad unplugged, as it happens; taken in at wake-ups.
 extern std::atomic<int> focus_losses;

@@ -6,6 +6,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/frame_loop.h"
+#include "core/host.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "game/counters.h"
@@ -44,6 +45,8 @@ void run_game_tick()
     if (snake.game_over) {
         reset_game();
         rank_score();
+        if (host.game_over)
+            host.game_over();
         if (!entering_name)
             clear_counters();
     }
@@ -62,7 +65,7 @@ static int focus_losses_seen = 0;
 static int pause_requested()
 {
     follow_pad_map();
-    int losses = focus_losses.load();
+    int losses = focus_loss_count();
     int lost = losses != focus_losses_seen;
     focus_losses_seen = losses;
     return (end_key_held(KEY_ESC) || lost) && !entering_name;
@@ -135,7 +138,7 @@ static int paused_game()
             reset_game();
             return 1;
         }
-        focus_losses_seen = focus_losses.load();
+        focus_losses_seen = focus_loss_count();
         run_game_tick();
     } while (pause_requested());
     return 0;
@@ -160,7 +163,7 @@ static BetweenTicks game_between()
 void run_game()
 {
     pause_choice = 2;
-    focus_losses_seen = focus_losses.load();
+    focus_losses_seen = focus_loss_count();
     set_tick_rate(settings.game_speed);
     run_frames(game_frame, game_between);
     use_pad_map(PAD_MAP_MENUS);

@@ -6,6 +6,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/glyphs.h"
+#include "core/host.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "game/counters.h"
@@ -60,6 +61,8 @@ static void confirm_name()
         name_buffer[k] = NAME_BLANK;
     build_new_table();
     save_high_scores();
+    if (host.row_saved)
+        host.row_saved();
     read_top_score();
     play_effect(SOUND_CONFIRM, 255);
     entering_name = 0;

@@ -90,3 +90,5 @@ inline constexpr AssetCatalogueEntry ASSET_CATALOGUE[ASSET_FILE_COUNT] = {
 // The two score files, kept in the player's own folder.
 inline constexpr const char *HIGH_SCORE_FILE = "hiscore.dat";
 inline constexpr const char *CHALLENGE_FILE = "qvnsfida.dat";
+inline constexpr const char *SCORE_FILES[] = {HIGH_SCORE_FILE, CHALLENGE_FILE};
+inline constexpr int SCORE_FILE_COUNT = 2;

@@ -1,9 +1,11 @@
-// script.h: the headless runner's script language, one line at a time
+// script.h: the script language of the headless runner and of replays, one line at a time
 #pragma once
 
 enum ScriptAction {
     SCRIPT_NOTHING, SCRIPT_KEYS, SCRIPT_TICK, SCRIPT_IDLE, SCRIPT_SNAP, SCRIPT_TAP,
     SCRIPT_PAD, SCRIPT_PAD_TAP, SCRIPT_AXIS, SCRIPT_UNPLUG,
+    // What a replay holds: the key and pad codes as the game took them in, and the window's events.
+    SCRIPT_PRESS, SCRIPT_RELEASE, SCRIPT_HOLD, SCRIPT_UNFOCUS, SCRIPT_CLOSE,
 };
 
 // The runner's pad is an Xbox-layout pad as the kernel gives it: eight axes (the left
@@ -21,9 +23,13 @@ struct PadName {
 extern const PadName PAD_NAMES[];
 extern const int PAD_NAME_COUNT;
 
+// Names a line holds; the rest of a longer line is passed over.
+const int SCRIPT_LINE_NAMES = 64;
+
 struct ScriptCommand {
     ScriptAction action;
-    int held[64];       // scancodes, for SCRIPT_KEYS and SCRIPT_TAP (in order); PAD_NAMES
+    int held[SCRIPT_LINE_NAMES];       // scancodes, for SCRIPT_KEYS and SCRIPT_TAP (in order); key and pad
+                        // codes, for SCRIPT_PRESS, SCRIPT_RELEASE and SCRIPT_HOLD; PAD_NAMES
                         // indexes for SCRIPT_PAD and SCRIPT_PAD_TAP; axis and value pairs for SCRIPT_AXIS
     int held_count;
     long ticks;         // for SCRIPT_TICK; 0 acts as idle
@@ -33,3 +39,7 @@ struct ScriptCommand {
 // Parses one line (without its newline). Returns null, or what is wrong with the line;
 // `word` then points at the offending word.
 const char *parse_script_line(const char *line, ScriptCommand *command, const char **word);
+
+// The name a script gives a key or pad code (ESC, A, PAD_START), or null for a code no
+// script names.
+const char *code_name(int code);

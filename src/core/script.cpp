@@ -1,11 +1,13 @@
-// script.cpp: the headless runner's script language, one line at a time
-#include "script.h"
+// script.cpp: the script language of the headless runner and of replays, one line at a time
+#include "core/script.h"
 
 #include <allegro.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+
+#include "core/keys.h"
 
 struct KeyName {
     const char *name;
@@ -20,6 +22,13 @@ static const KeyName KEY_NAMES[] = {
     {"O", KEY_O}, {"P", KEY_P}, {"Q", KEY_Q}, {"R", KEY_R}, {"S", KEY_S}, {"T", KEY_T}, {"U", KEY_U},
     {"V", KEY_V}, {"W", KEY_W}, {"X", KEY_X}, {"Y", KEY_Y}, {"Z", KEY_Z},
 };
+
+// The game's own pad codes, which replays hold as the game took them in.
+static const KeyName PAD_CODE_NAMES[] = {
+    {"PAD_UP", PAD_UP}, {"PAD_DOWN", PAD_DOWN}, {"PAD_LEFT", PAD_LEFT}, {"PAD_RIGHT", PAD_RIGHT},
+    {"PAD_A", PAD_A},   {"PAD_B", PAD_B},       {"PAD_START", PAD_START},
+};
+static_assert(std::size(PAD_CODE_NAMES) == PAD_CODE_COUNT, "every pad code has a name");
 
 const PadName PAD_NAMES[] = {
     {"A", 0, 0, 0},     {"B", 1, 0, 0},     {"X", 2, 0, 0},      {"Y", 3, 0, 0},
@@ -43,6 +52,25 @@ static int find_key(const char *name)
         if (strcmp(k.name, name) == 0)
             return k.scancode;
     return -1;
+}
+
+static int find_code(const char *name)
+{
+    for (const KeyName &k : PAD_CODE_NAMES)
+        if (strcmp(k.name, name) == 0)
+            return k.scancode;
+    return find_key(name);
+}
+
+const char *code_name(int code)
+{
+    for (const KeyName &k : KEY_NAMES)
+        if (k.scancode == code)
+            return k.name;
+    for (const KeyName &k : PAD_CODE_NAMES)
+        if (k.scancode == code)
+            return k.name;
+    return nullptr;
 }
 
 // Parses a whole number of 0 or more; -1 for anything else or for a number too large.
@@ -83,7 +111,7 @@ static const char *parse_axes(char *arg, ScriptCommand *command, const char **wo
         int v = parse_axis_value(value, &ok);
         if (!ok)
             return "bad axis value";
-        if (command->held_count < 64) {
+        if (command->held_count < SCRIPT_LINE_NAMES) {
             command->held[command->held_count++] = (int)axis;
             command->held[command->held_count++] = v;
         }
@@ -101,7 +129,7 @@ static const char *parse_names(char *arg, int (*find)(const char *), const char 
         *word = arg;
         if (index < 0)
             return unknown;
-        if (command->held_count < 64)
+        if (command->held_count < SCRIPT_LINE_NAMES)
             command->held[command->held_count++] = index;
     }
     return nullptr;
@@ -132,6 +160,18 @@ const char *parse_script_line(const char *text, ScriptCommand *command, const ch
             return "tap takes one or more keys";
         return parse_names(arg, find_key, "unknown key", command, word);
     }
+    static const struct {
+        const char *name;
+        ScriptAction action;
+    } CHANGES[] = {{"press", SCRIPT_PRESS}, {"release", SCRIPT_RELEASE}, {"hold", SCRIPT_HOLD}};
+    for (const auto &change : CHANGES) {
+        if (strcmp(name, change.name) != 0)
+            continue;
+        command->action = change.action;
+        if (!arg)
+            return "press, release and hold take one or more keys or pad codes";
+        return parse_names(arg, find_code, "unknown key or pad code", command, word);
+    }
     int pad_tap = strcmp(name, "padtap") == 0;
     if (strcmp(name, "pad") == 0 || pad_tap) {
         command->action = pad_tap ? SCRIPT_PAD_TAP : SCRIPT_PAD;
@@ -143,10 +183,22 @@ const char *parse_script_line(const char *text, ScriptCommand *command, const ch
         command->action = SCRIPT_AXIS;
         return parse_axes(arg, command, word);
     }
-    if (strcmp(name, "unplug") == 0) {
-        command->action = SCRIPT_UNPLUG;
+    static const struct {
+        const char *name;
+        ScriptAction action;
+        const char *takes_nothing;
+    } BARE[] = {
+        {"unplug", SCRIPT_UNPLUG, "unplug takes nothing"},
+        {"unfocus", SCRIPT_UNFOCUS, "unfocus takes nothing"},
+        {"close", SCRIPT_CLOSE, "close takes nothing"},
+        {"idle", SCRIPT_IDLE, "idle takes nothing"},
+    };
+    for (const auto &bare : BARE) {
+        if (strcmp(name, bare.name) != 0)
+            continue;
+        command->action = bare.action;
         if (arg && (*word = arg))
-            return "unplug takes nothing";
+            return bare.takes_nothing;
         return nullptr;
     }
     if (strcmp(name, "tick") == 0) {
@@ -158,12 +210,6 @@ const char *parse_script_line(const char *text, ScriptCommand *command, const ch
             return "bad tick count";
         if (arg && (*word = strtok(nullptr, SPACE)))
             return "tick takes one count";
-        return nullptr;
-    }
-    if (strcmp(name, "idle") == 0) {
-        command->action = SCRIPT_IDLE;
-        if (arg && (*word = arg))
-            return "idle takes nothing";
         return nullptr;
     }
     if (strcmp(name, "snap") == 0) {

@@ -1,0 +1,23 @@
+// recorder.h: the replay written as the game runs: what each wake-up took in
+#pragma once
+
+// Starts a replay at `path` (made afresh), its header holding the score files in
+// `score_folder` as they are now. Returns null, or why the file cannot be written.
+const char *start_recording(const char *path, const char *score_folder);
+int recording();
+const char *recording_path();
+
+// A wake-up's key and pad events in the order taken in, then the wake-up itself with the
+// ticks and focus losses it took in. Each wake-up that took in anything reaches the file
+// at once, so a game that ends any way at all leaves a replay up to its last wake-up.
+void record_key_event(int code, int kind);
+void record_wake(int ticks, int focus_lost);
+
+// The close button ended the game.
+void record_close();
+
+// Copies the replay written so far to `path`, a new file. Returns 0 when it cannot.
+int copy_recording(const char *path);
+
+// Stops writing; the file is removed unless `keep`.
+void stop_recording(int keep);

@@ -1,0 +1,21 @@
+// kept_replays.h: the replay of every high-score row, kept in the player's folder beside the table
+#pragma once
+
+// Where replays are kept, relative to the player's folder the game runs in.
+extern const char REPLAY_FOLDER[];
+
+// Takes away what earlier runs left behind: the recordings of runs that never got to
+// leave, and kept replays whose row is no longer in the table.
+void tidy_replays();
+
+// Records this run into the replay folder, so that a game that makes the table can be
+// kept. Returns 0, after one line on stderr, when the folder cannot be used.
+int record_session();
+
+// A name was confirmed and the table written: the replay so far is kept, named by the
+// date, score and name, and linked to its row in the side file; replays whose row
+// dropped out are removed.
+void keep_row_replay();
+
+// Removes this run's recording unless it was asked for with --record.
+void end_recording(int asked_for);

@@ -1,0 +1,25 @@
+// playback.h: a replay watched on screen, its recorded wake-ups handed to the game at the recorded pace
+#pragma once
+
+#include <string>
+
+// Reads and checks the whole replay at `path` before anything opens. Returns null, or one
+// line saying why it cannot be played.
+const char *load_replay(const char *path);
+// The same for a replay's text, named `path` in what it says.
+const char *read_replay(const char *path, const std::string &text);
+
+// Moves into a scratch folder with the replay's score files and links to the datafiles,
+// so that the player's own files are never touched. Returns null, or why not.
+const char *enter_replay_folder();
+void leave_replay_folder();
+
+// The timer's ticks while watching: they pace the replay, which hands the game its own.
+void pace_replay();
+
+// Hands the game the next recorded wake-up once the timer has brought as many ticks as it
+// holds. Returns 1 when it did, 0 while it waits and after the last.
+int play_next_wake();
+
+// The timer's ticks that came while the window was without the focus do not count.
+void hold_replay();

@@ -1,0 +1,149 @@
+// replay_test.cpp: a run recorded as the game takes in its input, replayed by the runner to the same trace and files
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "screen_scripts.h"
+
+static std::string slurp(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+static std::string session_script()
+{
+    return slurp(COIL_SESSIONS "full_session.txt");
+}
+
+// Recorded runs: every kind of input a replay must hold, and the ways a run can end.
+struct RecordedRun {
+    const char *what;
+    std::string script;
+};
+
+static const RecordedRun RUNS[] = {
+    {"a whole session: options, a game into the table, a name, the table, exit", session_script()},
+    {"taps in the menu, in play and typing a name, faster than the steps",
+     "tick\ntap DOWN ENTER\nidle\ntick\nidle\ntick 7\ntick\ntap ESC\nidle\ntick\ntap N\nidle\n" + std::string() +
+         "tap UP\ntick\ntap RIGHT\ntick\ntap DOWN\ntick\ntap T A B\ntick 3\ntap BACKSPACE ENTER\ntick 3\n"},
+    {"the pad in the menu, in play and in name entry, then pulled out",
+     "tick\npadtap DOWN\ntick\npadtap UP\ntick\npad A\nidle\npad\ntick 7\ntick\naxis 1 -32767\ntick\naxis 1 0 0 32767\n"
+     "tick\naxis 0 0\npad DOWN\ntick\npad\ntick\npadtap UP UP A\ntick 4\npadtap START\ntick 2\npad RIGHT\ntick 3\n"
+     "unplug\ntick\ntick\n"},
+    {"focus lost in play, in the dialog and while a name is typed, then the close button",
+     TO_GAME + "tick 2\nunfocus\nidle\ntick\nunfocus\ntick\nkeys N\nidle\nkeys\ntick 3\n" +
+         "keys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nunfocus\ntick\ntap Q\ntick\ntap ENTER\ntick 2\n"
+         "tick 4\nclose\n"},
+    {"a backlog: keys changed between batches of ticks",
+     TO_GAME + "keys UP\ntick 3\nkeys LEFT\ntick 2\nkeys DOWN RIGHT\ntick 5\nkeys\ntick 9\n"},
+};
+
+// A play folder whose table any finished game enters.
+static std::string open_table_dir()
+{
+    std::string dir = make_play_dir();
+    write_bytes(dir + "/hiscore.dat", read_bytes(OPEN_TABLE));
+    write_bytes(dir + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
+    return dir;
+}
+
+static RunResult replay(const std::string &file, const std::string &options = "")
+{
+    return run_headless(make_play_dir(), "", options + " '" + file + "'");
+}
+
+TEST(Replay, ARecordingReplaysToTheSameTraceAndScoreFiles)
+{
+    for (const RecordedRun &run : RUNS) {
+        std::string plain_dir = open_table_dir(), dir = open_table_dir();
+        RunResult plain = run_headless(plain_dir, run.script);
+        RunResult recorded = run_headless(dir, run.script, "--record '" + dir + "/run.replay'");
+        ASSERT_EQ(recorded.lines, plain.lines) << run.what << ": recording changed the run";
+
+        RunResult again = replay(dir + "/run.replay", "--trace --scores '" + dir + "/replayed'");
+        EXPECT_EQ(again.status, plain.status) << run.what << again.errors;
+        EXPECT_EQ(again.lines, plain.lines) << run.what;
+        for (const char *name : {"hiscore.dat", "qvnsfida.dat"})
+            EXPECT_EQ(read_bytes(dir + "/replayed/" + name), read_bytes(plain_dir + "/" + name)) << run.what << ": " << name;
+    }
+}
+
+TEST(Replay, TheRunnerSaysWhatEachGameCameTo)
+{
+    std::string dir = open_table_dir();
+    run_headless(dir, session_script(), "--record '" + dir + "/run.replay'");
+    RunResult results = replay(dir + "/run.replay");
+    EXPECT_EQ(results.status, 0) << results.errors;
+    std::vector<std::string> want = {
+        "game 1: score 0, foods 0, bonuses 0, rank 10",
+        "table row 10: \"p\", 0",
+        "at the end: score 0, foods 0, bonuses 0, 1 game over",
+    };
+    EXPECT_EQ(results.lines, want);
+}
+
+// What `coil` prints and returns; it checks a replay before it looks for a display.
+static RunResult run_game(const std::string &args)
+{
+    std::string dir = make_play_dir();
+    std::string command = "cd '" + dir + "' && env -u DISPLAY '" COIL_GAME "' " + args + " > out.txt 2> errors.txt";
+    int raw = system(command.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    result.errors = slurp(dir + "/errors.txt");
+    return result;
+}
+
+TEST(Replay, ADamagedReplayOrAnotherVersionsGetsOneLineAndStatus2)
+{
+    std::string dir = open_table_dir();
+    run_headless(dir, "tick\ntap DOWN\ntick\n", "--record '" + dir + "/good.replay'");
+    std::string good = slurp(dir + "/good.replay");
+    size_t version = good.find("# version ");
+    std::string other = good;
+    other.replace(version, good.find('\n', version) - version, "# version 0.9.0");
+    std::string damaged = good;
+    damaged.replace(good.find("# bytes ") + 8, 2, "zz");
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *says;
+        bool runner_too;   // the runner takes a file without a header as a script, and reads lines as it goes
+    };
+    const Case CASES[] = {
+        {"another version's", other, "recorded by Coil 0.9.0", true},
+        {"cut inside the header", good.substr(0, 300), "fewer bytes of a score file", true},
+        {"a damaged byte", damaged, "damaged", true},
+        {"no header", "tick\ntap DOWN\n", "not a Coil replay", false},
+        {"a command no replay holds", good + "snap x.png\n", "line", false},
+        {"an unknown key", good + "press NOPE\n", "unknown key or pad code", false},
+        {"a zero byte", good + std::string("tick\0", 5) + "\n", "zero byte", false},
+    };
+    for (const Case &c : CASES) {
+        std::string file = dir + "/case.replay";
+        std::ofstream(file, std::ios::binary) << c.text;
+        RunResult watched = run_game("--replay '" + file + "'");
+        EXPECT_EQ(watched.status, 2) << c.what;
+        EXPECT_EQ(watched.errors.rfind("coil: " + file + ": ", 0), 0u) << c.what << ": " << watched.errors;
+        EXPECT_NE(watched.errors.find(c.says), std::string::npos) << c.what << ": " << watched.errors;
+        EXPECT_EQ(std::count(watched.errors.begin(), watched.errors.end(), '\n'), 1) << c.what << ": " << watched.errors;
+        if (!c.runner_too)
+            continue;
+        RunResult checked = replay(file);
+        EXPECT_EQ(checked.status, 2) << c.what;
+        EXPECT_NE(checked.errors.find(c.says), std::string::npos) << c.what << ": " << checked.errors;
+    }
+    RunResult missing = run_game("--replay '" + dir + "/none.replay'");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.errors.find("No such file"), std::string::npos) << missing.errors;
+    RunResult unwritable = run_game("--record '" + dir + "/no/such/folder.replay'");
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.errors.rfind("coil: cannot write the replay ", 0), 0u) << unwritable.errors;
+}
