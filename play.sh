@@ -8,5 +8,19 @@ else
   echo "Building Coil into build/: the first time takes a few minutes on two cores."
 fi
 "$here/scripts/setup.sh" --play "$here/build"
+# A replay's file is named from where you stand, so it is found after the move.
+args=()
+while [ $# -gt 0 ]; do
+  if { [ "$1" = --record ] || [ "$1" = --replay ]; } && [ $# -gt 1 ]; then
+    case "$2" in
+      /*) args+=("$1" "$2") ;;
+      *) args+=("$1" "$PWD/$2") ;;
+    esac
+    shift 2
+  else
+    args+=("$1")
+    shift
+  fi
+done
 cd "$here/build/play"
-exec "$here/build/coil" "$@"
+exec "$here/build/coil" "${args[@]}"

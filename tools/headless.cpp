@@ -104,7 +104,7 @@ static void print_row_saved()
 static void finish(int status)
 {
     stop_recording(1);
-    if (replaying && !trace_replay) {
+    if (replaying && !trace_replay && status == 0) {
         print_counters("at the end: ");
         printf(", %d game%s over\n", games_over, games_over == 1 ? "" : "s");
     }
