@@ -83,8 +83,9 @@ const char *read_replay(const char *path, const std::string &text)
             end = text.size();
         std::string line = text.substr(at, end - at);
         at = end + 1;
-        const char *word;
-        const char *bad = memchr(line.data(), 0, line.size()) ? "a zero byte" : parse_script_line(line.c_str(), &command, &word);
+        const char *word = "";
+        const char *bad = memchr(line.data(), 0, line.size()) ? "a zero byte"
+                                                               : parse_script_line(line.c_str(), &command, &word);
         if (!bad) {
             switch (command.action) {
             case SCRIPT_NOTHING:
