@@ -74,24 +74,29 @@ static int kept_name(const char *file)
     return strspn(file, "0123456789abcdefghijklmnopqrstuvwxyz_-.") == n && !strstr(file, "..");
 }
 
-// The links that still belong to the rows of `table`.
-static void read_links(const HighScoreTable &table)
+// The links that still belong to the rows of `table`; returns how many lines did not.
+static int read_links(const HighScoreTable &table)
 {
     for (Link &link : links)
         link.present = 0;
     FILE *file = fopen(LINKS_FILE, "r");
     if (!file)
-        return;
+        return 0;
     char line[256];
+    int dropped = 0;
     while (fgets(line, sizeof line, file)) {
         Link link = {1, 0, "", ""};
         int rank;
-        if (sscanf(line, "%d %d %6s %95s", &rank, &link.score, link.name, link.file) != 4)
+        if (line[0] == '#')
             continue;
-        if (rank >= 1 && rank <= 10 && kept_name(link.file) && belongs(link, table.rows[rank - 1]))
+        if (sscanf(line, "%d %d %6s %95s", &rank, &link.score, link.name, link.file) == 4 && rank >= 1 &&
+            rank <= 10 && kept_name(link.file) && belongs(link, table.rows[rank - 1]))
             links[rank] = link;
+        else
+            dropped++;
     }
     fclose(file);
+    return dropped;
 }
 
 static void write_links()
@@ -154,8 +159,8 @@ void tidy_replays()
     if (stat(REPLAY_FOLDER, &info) != 0)
         return;
     load_high_scores();
-    read_links(stored_table);
-    write_links();
+    if (read_links(stored_table) > 0)
+        write_links();
     prune();
 }
 

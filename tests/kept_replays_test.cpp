@@ -1,0 +1,129 @@
+// kept_replays_test.cpp: a row's replay kept beside the table, its link following the row, and what no row needs removed
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "core/recorder.h"
+#include "game/counters.h"
+#include "game/game_screen.h"
+#include "game/name_entry.h"
+#include "game/ranking.h"
+#include "kept_replays.h"
+#include "scores/hiscore_file.h"
+#include "screen_scripts.h"
+
+static std::string slurp(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+static bool exists(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+static int score_of(const HighScoreEntry &row)
+{
+    return row.score[3] * 1000 + row.score[2] * 100 + row.score[1] * 10 + row.score[0];
+}
+
+// A game over with `score`, ranked against the table on disk, and `name` confirmed, as
+// the game screen and name entry do it.
+static void finish_game(int score, const char *name)
+{
+    clear_counters();
+    for (int d = 0, s = score; d < 4; d++, s /= 10)
+        counters.score_digits[d] = s % 10;
+    rank_score();
+    ASSERT_EQ(entering_name, 1) << score << " did not make the table";
+    size_t length = strlen(name);
+    for (size_t k = 0; k < 6; k++)
+        name_buffer[k] = k < length ? name[k] : NAME_BLANK;
+    build_new_table();
+    save_high_scores();
+    keep_row_replay();
+    entering_name = 0;
+}
+
+// The link lines of links.txt, "rank score name file".
+static std::vector<std::string> links()
+{
+    std::vector<std::string> lines;
+    std::istringstream in(slurp("replays/links.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+    return lines;
+}
+
+static std::string file_of(const std::string &link)
+{
+    return "replays/" + link.substr(link.rfind(' ') + 1);
+}
+
+TEST(KeptReplays, ARowKeepsItsReplayWhichFollowsItsRowAndGoesWithIt)
+{
+    start_game_in_process();
+    write_bytes("hiscore.dat", read_bytes(OPEN_TABLE));
+    ASSERT_EQ(mkdir("replays", 0755), 0);
+    // What earlier runs left: a kept replay no row links to, and a run's recording whose process is gone.
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stray = "replays/20200101-000000-5-x.replay";
+    const std::string left = "replays/.session-" + std::to_string(gone) + ".replay";
+    write_bytes(stray, {'#'});
+    write_bytes(left, {'#'});
+    tidy_replays();
+    EXPECT_FALSE(exists(stray));
+    EXPECT_FALSE(exists(left));
+
+    ASSERT_TRUE(record_session());
+    load_high_scores();
+    int ninth = score_of(stored_table.rows[8]);
+    finish_game(ninth, "ann");
+    std::vector<std::string> first = links();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].substr(0, first[0].find(' ', 2)), "9 " + std::to_string(ninth));
+    EXPECT_TRUE(std::regex_match(first[0], std::regex("9 [0-9]+ ann [0-9]{8}-[0-9]{6}-[0-9]+-ann\\.replay")))
+        << first[0];
+    std::string ann = file_of(first[0]);
+    EXPECT_EQ(slurp(ann).rfind("# coil replay 1\n", 0), 0u) << "the replay so far, header first";
+
+    // A second game ties the ninth row and goes in above it: the first row's link moves to 10.
+    finish_game(ninth, "bo");
+    std::vector<std::string> second = links();
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].substr(0, 2), "9 ");
+    EXPECT_NE(second[0].find(" bo "), std::string::npos);
+    EXPECT_EQ(second[1], "10" + first[0].substr(1));
+    EXPECT_TRUE(exists(ann));
+
+    // A third above both pushes the first row out of the table, and its replay with it.
+    finish_game(ninth, "cy");
+    EXPECT_FALSE(exists(ann));
+    std::vector<std::string> third = links();
+    ASSERT_EQ(third.size(), 2u);
+    for (const std::string &link : third)
+        EXPECT_TRUE(exists(file_of(link))) << link;
+
+    // The table replaced by hand: no row is theirs any more, so neither link nor replay stays.
+    write_bytes("hiscore.dat", read_bytes(DEFAULT_TABLE));
+    tidy_replays();
+    EXPECT_TRUE(links().empty());
+    for (const std::string &link : third)
+        EXPECT_FALSE(exists(file_of(link))) << link;
+    end_recording(0);
+    EXPECT_FALSE(exists(recording_path()));
+}
