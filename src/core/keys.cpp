@@ -2,8 +2,8 @@
 #include "core/keys.h"
 
 #include <allegro.h>
-#include <allegro/internal/aintern.h>
 
+#include "core/platform.h"
 #include "core/recorder.h"
 
 std::atomic<int> focus_losses{0};
@@ -218,10 +218,10 @@ void settle_end_keys()
 }
 
 // After a focus change the library lets go of every key in key[], Alt too, while the X
-// server still reports Alt in the modifiers of each event, which _key_shifts follows.
+// server still reports Alt in the modifiers of each event.
 int is_switch_key(int scancode)
 {
-    int alt = key[KEY_ALT] || key[KEY_ALTGR] || (_key_shifts & KB_ALT_FLAG);
+    int alt = key[KEY_ALT] || key[KEY_ALTGR] || alt_held_by_server();
     return scancode == KEY_F11 || ((scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) && alt);
 }
 

@@ -2,7 +2,6 @@
 #include "core/readers.h"
 
 #include <allegro.h>
-#include <allegro/internal/aintern.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,10 +15,12 @@
 #include <immintrin.h>
 #endif
 
+#include "core/platform.h"
+
 struct LibraryReader {
     int type;
-    void *(*load)(PACKFILE *f, long size);
-    void (*destroy)(void *);
+    DatafileLoad load;
+    DatafileDestroy destroy;
 };
 
 static LibraryReader library_readers[2] = {{DAT_BITMAP, nullptr, nullptr}, {DAT_SAMPLE, nullptr, nullptr}};
@@ -107,24 +108,10 @@ struct ObjectSource {
     off_t start;   // the object's first byte in the file, when direct
 };
 
-static bool plain_packfile(const PACKFILE *p, int flags)
-{
-    return p->userdata == p && p->normal.flags == flags && !p->normal.unpack_data && !p->normal.passdata;
-}
-
 static void open_source(ObjectSource *s, PACKFILE *f, long size)
 {
     *s = {f, size, 0, false, -1, 0};
-    PACKFILE *parent = f->normal.parent;
-    if (!plain_packfile(f, PACKFILE_FLAG_CHUNK) || f->normal.buf_size != 0 || f->normal.todo != size || !parent ||
-        !plain_packfile(parent, 0) || parent->normal.parent || parent->normal.buf_size < 0)
-        return;
-    off_t at = lseek(parent->normal.hndl, 0, SEEK_CUR);
-    if (at < parent->normal.buf_size)
-        return;
-    s->direct = true;
-    s->fd = parent->normal.hndl;
-    s->start = at - parent->normal.buf_size;
+    s->direct = packfile_object_span(f, size, &s->fd, &s->start);
 }
 
 static bool take(ObjectSource *s, void *out, long n)
@@ -156,23 +143,7 @@ static bool close_source(ObjectSource *s)
 {
     if (!s->direct)
         return true;
-    if (s->taken != s->size)
-        return false;
-    PACKFILE *parent = s->f->normal.parent;
-    off_t at = lseek(s->fd, 0, SEEK_CUR);
-    off_t end = s->start + s->size;
-    if (end <= at) {
-        parent->normal.buf_pos += s->size;
-        parent->normal.buf_size -= (int)s->size;
-    } else {
-        if (lseek(s->fd, end, SEEK_SET) != end)
-            return false;
-        parent->normal.todo -= (long)(end - at);
-        parent->normal.buf_pos = parent->normal.buf;
-        parent->normal.buf_size = 0;
-    }
-    s->f->normal.todo = 0;
-    return true;
+    return s->taken == s->size && packfile_pass_object(s->f, s->start, s->size);
 }
 
 // Hands an object the quick readers do not cover to the library, with the bytes already taken.
@@ -200,8 +171,10 @@ static void prefault(const void *from, size_t bytes)
 
 void prefault_bitmap(BITMAP *b)
 {
-    if (b && is_memory_bitmap(b) && b->h > 0)
-        prefault(b->line[0], (size_t)(b->line[b->h - 1] - b->line[0]) + (size_t)b->w * BYTES_PER_PIXEL(bitmap_color_depth(b)));
+    if (b && is_memory_bitmap(b) && b->h > 0) {
+        size_t row_bytes = (size_t)b->w * (size_t)((bitmap_color_depth(b) + 7) / 8);
+        prefault(b->line[0], (size_t)(b->line[b->h - 1] - b->line[0]) + row_bytes);
+    }
 }
 
 // Pictures are stored red, green, blue a pixel; the layout nearly every display has wants
@@ -264,7 +237,7 @@ static void *read_bitmap(PACKFILE *f, long size)
     if (!open_object(&s, f, size, head, 6))
         return library_read_rest(0, &s, head, 0);
     int bits = word_at(head), w = word_at(head + 2), h = word_at(head + 4);
-    if (bits != 32 || w <= 0 || h <= 0 || size != 6 + 3L * w * h || _color_load_depth(32, FALSE) != 32)
+    if (bits != 32 || w <= 0 || h <= 0 || size != 6 + 3L * w * h || !loaded_pictures_stay_32_bit())
         return library_read_rest(0, &s, head, 6);
     BITMAP *b = create_bitmap_ex(32, w, h);
     if (!b)
@@ -327,17 +300,9 @@ static void *read_sample(PACKFILE *f, long size)
 
 void use_fast_datafile_readers(bool on)
 {
-    for (LibraryReader &r : library_readers) {
-        if (!r.load) {
-            for (int i = 0; i < MAX_DATAFILE_TYPES; i++)
-                if (_datafile_type[i].type == r.type) {
-                    r.load = _datafile_type[i].load;
-                    r.destroy = _datafile_type[i].destroy;
-                }
-        }
-        if (!r.load)
+    for (LibraryReader &r : library_readers)
+        if (!r.load && !library_datafile_reader(r.type, &r.load, &r.destroy))
             return;
-    }
     register_datafile_object(DAT_BITMAP, on ? read_bitmap : library_readers[0].load, library_readers[0].destroy);
     register_datafile_object(DAT_SAMPLE, on ? read_sample : library_readers[1].load, library_readers[1].destroy);
 }

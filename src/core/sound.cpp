@@ -2,7 +2,6 @@
 #include "core/sound.h"
 
 #include <allegro.h>
-#include <allegro/platform/aintunix.h>
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -16,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "core/platform.h"
 
 // ---------------------------------------------------------------------------------------
 // The sound server's client library, loaded at run time: the game still starts, on the
@@ -641,9 +642,7 @@ static const char SOUND_SETTINGS[] = "[sound]\nalsa_fragsize = 1024\nalsa_numfra
 static const long REFILL_PERIOD_NS = 20000000;
 static const int REFILLS_PER_WAKE = 3;
 
-static bg_manager *library_bg_man;
-static bg_manager own_bg_man;
-static bg_func refill;
+static BackgroundRoutine refill;
 static std::atomic<int> mixing{0};
 static std::atomic<int> capturing{0};
 static pthread_t mix_thread;
@@ -662,30 +661,30 @@ static void *mix_loop(void *)
     return nullptr;
 }
 
-// The driver registers its refill routine while the sound is installed: that one is kept
-// for the mixing thread, everything else goes to the library's background thread.
-static int register_func(bg_func f)
+// The driver hands over its refill routine while the sound is installed: that one is kept
+// for the mixing thread, everything else goes on to the library's background thread.
+static int take_refill(BackgroundRoutine f)
 {
-    if (capturing.load() && !refill) {
-        refill = f;
-        mixing.store(1);
-        if (pthread_create(&mix_thread, nullptr, mix_loop, nullptr) == 0)
-            return 0;
-        mixing.store(0);
-        refill = nullptr;
-    }
-    return library_bg_man->register_func(f);
+    if (!capturing.load() || refill)
+        return 0;
+    refill = f;
+    mixing.store(1);
+    if (pthread_create(&mix_thread, nullptr, mix_loop, nullptr) == 0)
+        return 1;
+    mixing.store(0);
+    refill = nullptr;
+    return 0;
 }
 
-static int unregister_func(bg_func f)
+static int drop_refill(BackgroundRoutine f)
 {
     if (!refill || f != refill)
-        return library_bg_man->unregister_func(f);
+        return 0;
     mixing.store(0);
     if (!pthread_equal(pthread_self(), mix_thread))
         pthread_join(mix_thread, nullptr);
     refill = nullptr;
-    return 0;
+    return 1;
 }
 
 // The ALSA library reports a missing device in several lines of its own; the game says it
@@ -712,17 +711,9 @@ static int start_library_route()
     // The library keeps one block of settings over its configuration files, read by the
     // driver as it starts; writing them with set_config_* would save a file at exit.
     override_config_data(SOUND_SETTINGS, (int)strlen(SOUND_SETTINGS));
-    // The driver's refill routine reaches the background thread only through the library's
-    // internal manager: no public call moves it. The stand-in stays after start-up, so that
-    // the driver's removal at exit reaches it.
-    if (_unix_bg_man && _unix_bg_man->multi_threaded) {
-        library_bg_man = _unix_bg_man;
-        own_bg_man = *library_bg_man;
-        own_bg_man.register_func = register_func;
-        own_bg_man.unregister_func = unregister_func;
-        _unix_bg_man = &own_bg_man;
+    // The diversion stays after start-up, so that the driver's removal at exit reaches it.
+    if (divert_background_routines(take_refill, drop_refill))
         capturing.store(1);
-    }
     int ready = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0 ||
                 install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
     capturing.store(0);
@@ -732,9 +723,8 @@ static int start_library_route()
 int start_sound()
 {
     quiet_alsa();
-    // A driver of the game's own can be chosen only from the library's list of drivers,
-    // which has no public way in; it is not autodetected, so the ALSA route stays as it was.
-    _unix_register_digi_driver(server_driver.id, &server_driver, FALSE, TRUE);
+    // Not autodetected, so the ALSA route stays as it was.
+    add_sound_driver(&server_driver);
     int ready = install_sound(server_driver.id, MIDI_NONE, nullptr) == 0;
     if (!ready)
         ready = start_library_route();
