@@ -2,8 +2,9 @@
 #include "desktop.h"
 
 #include <allegro.h>
-#include <xalleg.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "core/keys.h"
 #include "core/redraw.h"
 #include "core/screen_copy.h"
+#include "platform_x11.h"
 
 // The library's window icon, an XPM it shows unless told otherwise.
 extern "C" void *allegro_icon;
@@ -145,21 +147,21 @@ static void set_names()
 {
     // The library keeps the names for the window it shows but sets them on its inner
     // window only, so the shown one gets them here as well.
-    xwin_set_window_name("coil", "Coil");
+    set_x_window_names("coil", "Coil");
     XClassHint names = {const_cast<char *>("coil"), const_cast<char *>("Coil")};
-    XSetClassHint(desk.x, _xwin.wm_window, &names);
+    XSetClassHint(desk.x, x_shown_window(), &names);
     static const char NAME[] = "Coil";
-    XChangeProperty(desk.x, _xwin.wm_window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+    XChangeProperty(desk.x, x_shown_window(), atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(NAME), (int)sizeof NAME - 1);
     long pid = (long)getpid();
-    XChangeProperty(desk.x, _xwin.wm_window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(desk.x, x_shown_window(), atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(&pid), 1);
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
         char *list[] = {host};
         XTextProperty machine;
         if (XStringListToTextProperty(list, 1, &machine)) {
-            XSetWMClientMachine(desk.x, _xwin.wm_window, &machine);
+            XSetWMClientMachine(desk.x, x_shown_window(), &machine);
             XFree(machine.value);
         }
     }
@@ -171,7 +173,7 @@ static void set_icon()
     for (const unsigned int *pixels : {ICON_32, ICON_64})
         for (unsigned int i = 0, n = 2 + pixels[0] * pixels[1]; i < n; i++)
             icon.push_back((long)pixels[i]);
-    XChangeProperty(desk.x, _xwin.wm_window, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(desk.x, x_shown_window(), atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(icon.data()), (int)icon.size());
 }
 
@@ -181,10 +183,10 @@ static void set_initial_state(int fullscreen)
     Atom state = atom("_NET_WM_STATE");
     if (fullscreen) {
         Atom full = atom("_NET_WM_STATE_FULLSCREEN");
-        XChangeProperty(desk.x, _xwin.wm_window, state, XA_ATOM, 32, PropModeReplace,
+        XChangeProperty(desk.x, x_shown_window(), state, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char *>(&full), 1);
     } else {
-        XDeleteProperty(desk.x, _xwin.wm_window, state);
+        XDeleteProperty(desk.x, x_shown_window(), state);
     }
     XSync(desk.x, False);
 }
@@ -195,7 +197,7 @@ static void ask_state(int fullscreen)
 {
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = _xwin.wm_window;
+    event.xclient.window = x_shown_window();
     event.xclient.message_type = atom("_NET_WM_STATE");
     event.xclient.format = 32;
     event.xclient.data.l[0] = fullscreen ? 1 : 0;   // add or remove
@@ -215,7 +217,7 @@ static int try_window(PictureSize picture)
     if (desk.has_wm)
         ask_state(0);
     // Some window managers (weston's) give a window shown again the size it had before.
-    XResizeWindow(desk.x, _xwin.wm_window, w, h);
+    XResizeWindow(desk.x, x_shown_window(), w, h);
     XFlush(desk.x);
     desk.fullscreen = 0;
     frame_placement = {w, h, 0, 0};
@@ -229,7 +231,7 @@ static int try_window(PictureSize picture)
 static void place_frame(int w, int h)
 {
     int frame_w = frame_placement.w, frame_h = frame_placement.h;
-    XMoveResizeWindow(desk.x, _xwin.window, w > frame_w ? (w - frame_w) / 2 : 0, h > frame_h ? (h - frame_h) / 2 : 0,
+    XMoveResizeWindow(desk.x, x_drawing_window(), w > frame_w ? (w - frame_w) / 2 : 0, h > frame_h ? (h - frame_h) / 2 : 0,
                       frame_w, frame_h);
     XFlush(desk.x);
     desk.shown_w = w;
@@ -241,7 +243,7 @@ static void place_frame(int w, int h)
 static void follow_shown_size()
 {
     XWindowAttributes shown;
-    if (XGetWindowAttributes(desk.x, _xwin.wm_window, &shown) &&
+    if (XGetWindowAttributes(desk.x, x_shown_window(), &shown) &&
         (shown.width != desk.shown_w || shown.height != desk.shown_h))
         place_frame(shown.width, shown.height);
 }
@@ -252,7 +254,7 @@ static void follow_shown_size()
 // surrounds the frame.
 static void reshape(int fullscreen, PictureSize picture)
 {
-    Window shown = _xwin.wm_window;
+    Window shown = x_shown_window();
     int w = fullscreen ? desk.desktop_w : picture.w;
     int h = fullscreen ? desk.desktop_h : picture.h;
     // A window keeps its size; in full screen nothing is asked, as a size asked for there
@@ -354,7 +356,7 @@ static int has_focus()
     Window focus;
     int revert;
     XGetInputFocus(desk.x, &focus, &revert);
-    if (focus == _xwin.wm_window || focus == _xwin.window)
+    if (focus == x_shown_window() || focus == x_drawing_window())
         return 1;
     if (focus != PointerRoot)
         return 0;
@@ -363,8 +365,8 @@ static int has_focus()
     int root_x, root_y, x, y;
     unsigned int buttons;
     XWindowAttributes shape;
-    if (!XQueryPointer(desk.x, _xwin.wm_window, &root, &child, &root_x, &root_y, &x, &y, &buttons) ||
-        !XGetWindowAttributes(desk.x, _xwin.wm_window, &shape))
+    if (!XQueryPointer(desk.x, x_shown_window(), &root, &child, &root_x, &root_y, &x, &y, &buttons) ||
+        !XGetWindowAttributes(desk.x, x_shown_window(), &shape))
         return 0;
     return x >= 0 && y >= 0 && x < shape.width && y < shape.height;
 }
