@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# layers.sh: fails when a source file includes a header from a layer above its own (see docs/architecture.md).
+# layers.sh: fails when a source file includes a header from a layer above its own, or reaches into the library's internals outside the platform module (see docs/architecture.md).
 # Usage: layers.sh SOURCE_DIR
 set -euo pipefail
 top=$(cd "$1" && pwd)
@@ -54,5 +54,20 @@ while IFS= read -r file; do
     esac
   done < <(includes_of "$file")
 done < <(find "$top/tools/assets" -name '*.cpp' -o -name '*.h' | sort)
+
+# The library's internals: its internal headers, its X and Unix port's globals, its tables and
+# a packfile's fields. Only the platform module uses them, each behind a procedure whose
+# comment says why the public calls fall short; the tests may still set what the library would.
+internals='allegro/internal/|allegro/platform/aint|xalleg\.h|\b_xwin|\b_unix_|\b_datafile_type|\b_key_shifts|\b_color_load_depth|\bbg_manager\b|PACKFILE_FLAG_|(->|\.)normal\.'
+platform=(src/core/platform.cpp src/platform_x11.cpp)
+while IFS= read -r file; do
+  rel=${file#"$top"/}
+  case " ${platform[*]} " in *" $rel "*) continue ;; esac
+  while IFS= read -r hit; do
+    complain "$rel:$hit: the library's internals are for ${platform[*]} only; add a procedure there"
+  done < <(grep -nE "$internals" "$file" || true)
+done < <(for dir in src tools bench fuzz; do
+           [ -d "$top/$dir" ] && find "$top/$dir" -name '*.cpp' -o -name '*.h' -o -name '*.c'
+         done | sort)
 
 exit "$failed"
