@@ -368,6 +368,29 @@ TEST(Keys, ATakenKeyStaysHiddenUntilReleasedAndOnlyItsFirstPressSwitches)
     key[KEY_ENTER] = 0;
 }
 
+// Shift, Alt or Tab pressed just before an ending key: no frame reads them and a replay
+// cannot hold them, so the ending key acts at once, as it does when the run is replayed.
+TEST(Keys, KeysNoScreenReadsHoldBackNoEndingKey)
+{
+    const int UNREAD[] = {KEY_LSHIFT, KEY_ALT, KEY_TAB, KEY_SPACE, KEY_1};
+    filter_keys(1);
+    for (int code : UNREAD) {
+        key[code] = -1;
+        note_key(code, 1, 0);
+        note_key(KEY_ESC, 1, 0);
+        take_key_events();
+        EXPECT_EQ(end_key_held(KEY_ESC), 1) << "after " << code;
+        read_frame_keys();
+        EXPECT_EQ(key_held(code), 0) << code;
+        note_key(KEY_ESC, 0, 0);
+        note_key(code, 0, 0);
+        key[code] = 0;
+        take_key_events();
+        read_frame_keys();
+    }
+    filter_keys(0);
+}
+
 // The game screen driven in this process: each idle wait takes the next step.
 static int focus_step;
 static void focus_script()

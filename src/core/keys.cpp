@@ -5,6 +5,7 @@
 
 #include "core/platform.h"
 #include "core/recorder.h"
+#include "core/script.h"
 
 std::atomic<int> focus_losses{0};
 static int focus_losses_taken = 0;
@@ -243,6 +244,10 @@ int note_key(int scancode, int pressed, int take)
         taken[scancode].store(1);
         return 1;
     }
+    // A key no screen reads stays out, or its press would hold back an ending key that
+    // the replay, which cannot name it, lets act at once.
+    if (!code_name(scancode))
+        return 0;
     visible[scancode].store(1);
     push_event(scancode, EVENT_PRESS);
     return 0;
