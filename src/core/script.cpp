@@ -14,6 +14,9 @@ struct KeyName {
     int scancode;
 };
 
+// Every key a screen reads, and no other: the game takes in only keys named here
+// (note_key), so a replay can name every key the game saw. A screen that reads a new key
+// needs its name here.
 static const KeyName KEY_NAMES[] = {
     {"UP", KEY_UP},     {"DOWN", KEY_DOWN}, {"LEFT", KEY_LEFT},           {"RIGHT", KEY_RIGHT},
     {"ENTER", KEY_ENTER}, {"ENTER_PAD", KEY_ENTER_PAD}, {"ESC", KEY_ESC}, {"BACKSPACE", KEY_BACKSPACE},
