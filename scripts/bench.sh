@@ -456,3 +456,6 @@ small_screen()
     echo "target: first frame filled on 1366x768 within 10 ms of scale 1: $((small_first[filled] - small_first[scale1])) ms, $(met "${small_first[filled]} - ${small_first[scale1]} <= 10")"
 }
 small_screen
+
+# --- the replays -------------------------------------------------------------------------
+"$here/scripts/bench_replays.sh" "$build"
