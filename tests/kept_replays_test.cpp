@@ -11,9 +11,12 @@
 
 #include "core/recorder.h"
 #include "game/counters.h"
+#include "core/settings.h"
 #include "game/game_screen.h"
+#include "game/items.h"
 #include "game/name_entry.h"
 #include "game/ranking.h"
+#include "game/snake.h"
 #include "kept_replays.h"
 #include "scores/hiscore_file.h"
 #include "screen_scripts.h"
@@ -52,7 +55,11 @@ static void finish_game(int score, const char *name)
     build_new_table();
     save_high_scores();
     keep_row_replay();
+    // Back to play, as confirming the name leaves it, for whatever runs next in this process.
     entering_name = 0;
+    food.eating_enabled = 1;
+    snake.steering_enabled = 1;
+    settings.game_speed = saved_game_speed;
 }
 
 // The link lines of links.txt, "rank score name file".
