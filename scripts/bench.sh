@@ -66,11 +66,7 @@ launch()
     game_pid=$!
 }
 
-# The CPU time of every thread of a process so far, and of its main thread, in nanoseconds.
-cpu_ns()
-{
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
-}
+# The CPU time of a process's main thread so far, in nanoseconds (lib.sh's cpu_ns counts all).
 main_cpu_ns()
 {
     awk '{ print $1 }' /proc/"$1"/task/"$1"/schedstat
@@ -302,17 +298,6 @@ stop_pulse
 # and the rest of the screen is black. openbox manages the screen, as on a desktop.
 start_x 3840x2160 openbox
 
-# cpu_share PID: the CPU share of every thread of PID over the next 10 s, in percent of one core.
-cpu_share()
-{
-    local t0 t1 c0 c1
-    t0=$(date +%s%N)
-    c0=$(cpu_ns "$1")
-    sleep 10
-    c1=$(cpu_ns "$1")
-    t1=$(date +%s%N)
-    awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.2f\n", 100 * c / t }'
-}
 
 declare -A menu_cpu play_cpu copy_ir frame_ir
 for scale in 1 2 3 4; do

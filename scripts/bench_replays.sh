@@ -13,23 +13,7 @@ export E2E_WORK="$build/bench/replays"
 . "$here/tests/e2e/lib.sh"
 work=$E2E_WORK
 
-# The CPU time of every thread of a process so far, in nanoseconds.
-cpu_ns()
-{
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
-}
 
-# cpu_share PID: the CPU share of every thread of PID over the next 10 s, in percent of one core.
-cpu_share()
-{
-    local t0 t1 c0 c1
-    t0=$(date +%s%N)
-    c0=$(cpu_ns "$1")
-    sleep 10
-    c1=$(cpu_ns "$1")
-    t1=$(date +%s%N)
-    awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.2f\n", 100 * c / t }'
-}
 
 # play_run WITH: a fresh play folder, the game started in it and a game begun at the default
 # speed. Without the recording, `replays` is a plain file, so the game cannot make its folder

@@ -25,19 +25,7 @@ while read -r manager how shown; do
         [ -z "${other_pid:-}" ] || stop_process "$other_pid"
         start_x 1920x1080 "$manager"
         wm=$manager
-        # A small window in the corner, away from the picture, to take the focus. A window
-        # manager just started sometimes leaves its first map request unanswered (openbox,
-        # one start in seven here), so the window is asked for again.
-        xlogo -geometry 100x100+0+0 >"$E2E_WORK/xlogo.log" 2>&1 &
-        other_pid=$!
-        other=""
-        for i in $(seq 100); do
-            other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1) || true
-            [ -n "$other" ] && break
-            [ $((i % 20)) != 0 ] || xdotool search --class xlogo 2>/dev/null | xargs -r -n1 xdotool windowmap || true
-            sleep 0.1
-        done
-        [ -n "$other" ] || fail "$manager: the xlogo window did not appear ($(cat "$E2E_WORK/xlogo.log"))"
+        start_focus_taker
     fi
     GAME_ARGS=()
     [ "$shown" = fullscreen ] || GAME_ARGS=(--window)

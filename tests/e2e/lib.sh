@@ -470,3 +470,85 @@ crash_into_name()
     done
     fail "the snake never ran into itself"
 }
+
+# --- the virtual pad: struct js_event records written into the FIFO named PAD_FIFO, which
+# the preloaded shim (virtual_pad.c, E2E_PAD) serves as /dev/input/js0 ------------------
+# pad_event TYPE NUMBER VALUE: one struct js_event (time, value, type, number; little-endian).
+pad_event()
+{
+    local v=$(($3 & 0xffff))
+    printf "\\x00\\x00\\x00\\x00\\x$(printf %02x $((v & 0xff)))\\x$(printf %02x $((v >> 8)))\\x$(printf %02x "$1")\\x$(printf %02x "$2")" >&7
+}
+
+# plug_in: the pad appears with its state as the kernel first reports it: buttons up,
+# sticks centred and the triggers (axes 2 and 5) let go, which Linux gives as -32767.
+plug_in()
+{
+    rm -f "$PAD_FIFO"
+    mkfifo "$PAD_FIFO"
+    exec 7<>"$PAD_FIFO"
+    local n
+    for n in $(seq 0 10); do pad_event 0x81 "$n" 0; done
+    for n in $(seq 0 7); do
+        case $n in 2 | 5) pad_event 0x82 "$n" -32767 ;; *) pad_event 0x82 "$n" 0 ;; esac
+    done
+}
+
+# pad_opened: waits for the game to open the pad, and fails unless it did within a second
+# and a half of its plugging in (a look a second, and a loaded machine).
+pad_opened()
+{
+    local start=$EPOCHREALTIME i
+    for i in $(seq 60); do
+        ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q "$PAD_FIFO" && break
+        sleep 0.05
+    done
+    local took
+    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+    ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q "$PAD_FIFO" || fail "the game never opened the pad"
+    awk -v t="$took" 'BEGIN { exit !(t <= 1.5) }' || fail "the game took $took s to open the pad"
+    echo "the pad was opened $took s after it was plugged in"
+}
+
+pull_out()
+{
+    exec 7>&-
+    rm -f "$PAD_FIFO"
+}
+
+# --- a window to take the focus: a small xlogo in the corner, away from the picture; sets
+# other (its id) and other_pid. A window manager just started sometimes leaves its first
+# map request unanswered (openbox, one start in seven here), so the window is asked for again.
+start_focus_taker()
+{
+    xlogo -geometry 100x100+0+0 >"$E2E_WORK/xlogo.log" 2>&1 &
+    other_pid=$!
+    other=""
+    local i
+    for i in $(seq 100); do
+        other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1) || true
+        [ -n "$other" ] && return
+        [ $((i % 20)) != 0 ] || xdotool search --class xlogo 2>/dev/null | xargs -r -n1 xdotool windowmap || true
+        sleep 0.1
+    done
+    fail "the xlogo window did not appear ($(cat "$E2E_WORK/xlogo.log"))"
+}
+
+# --- CPU figures, for the benchmarks ---------------------------------------------------
+# The CPU time of every thread of a process so far, in nanoseconds.
+cpu_ns()
+{
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+}
+
+# cpu_share PID: the CPU share of every thread of PID over the next 10 s, in percent of one core.
+cpu_share()
+{
+    local t0 t1 c0 c1
+    t0=$(date +%s%N)
+    c0=$(cpu_ns "$1")
+    sleep 10
+    c1=$(cpu_ns "$1")
+    t1=$(date +%s%N)
+    awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.2f\n", 100 * c / t }'
+}

@@ -16,48 +16,6 @@ GAME="$E2E_WORK/ref-game"
 PAD_FIFO="$E2E_WORK/pad.fifo"
 export COIL_PAD_FIFO="$PAD_FIFO"
 
-# pad_event TYPE NUMBER VALUE: one struct js_event (time, value, type, number; little-endian).
-pad_event()
-{
-    local v=$(($3 & 0xffff))
-    printf "\\x00\\x00\\x00\\x00\\x$(printf %02x $((v & 0xff)))\\x$(printf %02x $((v >> 8)))\\x$(printf %02x "$1")\\x$(printf %02x "$2")" >&7
-}
-
-# plug_in: the pad appears with its state as the kernel first reports it: buttons up,
-# sticks centred and the triggers (axes 2 and 5) let go, which Linux gives as -32767.
-plug_in()
-{
-    rm -f "$PAD_FIFO"
-    mkfifo "$PAD_FIFO"
-    exec 7<>"$PAD_FIFO"
-    local n
-    for n in $(seq 0 10); do pad_event 0x81 "$n" 0; done
-    for n in $(seq 0 7); do
-        case $n in 2 | 5) pad_event 0x82 "$n" -32767 ;; *) pad_event 0x82 "$n" 0 ;; esac
-    done
-}
-
-# pad_opened: waits for the game to open the pad, and fails unless it did within a second
-# and a half of its plugging in (a look a second, and a loaded machine).
-pad_opened()
-{
-    local start=$EPOCHREALTIME i
-    for i in $(seq 60); do
-        ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q "$PAD_FIFO" && break
-        sleep 0.05
-    done
-    local took
-    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-    ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q "$PAD_FIFO" || fail "the game never opened the pad"
-    awk -v t="$took" 'BEGIN { exit !(t <= 1.5) }' || fail "the game took $took s to open the pad"
-    echo "the pad was opened $took s after it was plugged in"
-}
-
-pull_out()
-{
-    exec 7>&-
-    rm -f "$PAD_FIFO"
-}
 
 BUTTONS=(A 0 B 1 START 7)
 # button NAME: pressed for 40 ms, shorter than a menu tick.

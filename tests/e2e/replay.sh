@@ -113,31 +113,9 @@ tap_arrows()
     xdotool "${keys[@]}"
 }
 
-# The virtual pad: struct js_event records written into the FIFO that the preloaded shim
-# serves as /dev/input/js0 (tests/e2e/virtual_pad.c).
+# The virtual pad (lib.sh's pad_event and plug_in) reads from this FIFO.
 PAD_FIFO="$E2E_WORK/pad.fifo"
-pad_event()
-{
-    local v=$(($3 & 0xffff))
-    printf "\\x00\\x00\\x00\\x00\\x$(printf %02x $((v & 0xff)))\\x$(printf %02x $((v >> 8)))\\x$(printf %02x "$1")\\x$(printf %02x "$2")" >&7
-}
-# plug_in: the pad appears at rest, its triggers (axes 2 and 5) let go, and the game opens it.
-plug_in()
-{
-    rm -f "$PAD_FIFO"
-    mkfifo "$PAD_FIFO"
-    exec 7<>"$PAD_FIFO"
-    local n
-    for n in $(seq 0 10); do pad_event 0x81 "$n" 0; done
-    for n in $(seq 0 7); do
-        case $n in 2 | 5) pad_event 0x82 "$n" -32767 ;; *) pad_event 0x82 "$n" 0 ;; esac
-    done
-    for n in $(seq 60); do
-        ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q "$PAD_FIFO" && return
-        sleep 0.05
-    done
-    fail "the game never opened the pad"
-}
+
 # button A|B|START, pressed for 40 ms.
 button()
 {
@@ -171,17 +149,7 @@ printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\nt
 PANEL_TEXT=120x24+260+204
 
 start_x 1920x1080 openbox
-# A small window in the corner, away from the picture, to take the focus.
-xlogo -geometry 100x100+0+0 >"$E2E_WORK/xlogo.log" 2>&1 &
-other_pid=$!
-other=""
-for i in $(seq 100); do
-    other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1) || true
-    [ -n "$other" ] && break
-    [ $((i % 20)) != 0 ] || xdotool search --class xlogo 2>/dev/null | xargs -r -n1 xdotool windowmap || true
-    sleep 0.1
-done
-[ -n "$other" ] || fail "the xlogo window did not appear ($(cat "$E2E_WORK/xlogo.log"))"
+start_focus_taker
 
 # --- An evening with the keyboard, recorded with --record -----------------------------
 play_copy
@@ -282,6 +250,7 @@ session="$PLAY/replays/.session-$game_pid.replay"
 [ -s "$session" ] || fail "the run is not being recorded into $session: $(ls -A "$PLAY/replays")"
 
 plug_in
+pad_opened
 for key in Down Down Down; do xdotool keydown $key sleep 0.03 keyup $key; sleep 0.25; done
 for i in 1 2 3; do dpad UP; done
 # Counting presses is the presses test's business; here the pointer only has to be back on play.
