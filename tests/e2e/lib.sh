@@ -516,6 +516,17 @@ pull_out()
     rm -f "$PAD_FIFO"
 }
 
+# dpad UP|DOWN|LEFT|RIGHT: the d-pad (axes 6 and 7) pushed for 40 ms.
+dpad()
+{
+    local axis=7 value=32767
+    case $1 in UP) value=-32767 ;; LEFT) axis=6 value=-32767 ;; RIGHT) axis=6 ;; esac
+    pad_event 2 $axis $value
+    sleep 0.04
+    pad_event 2 $axis 0
+    sleep 0.2
+}
+
 # --- a window to take the focus: a small xlogo in the corner, away from the picture; sets
 # other (its id) and other_pid. A window manager just started sometimes leaves its first
 # map request unanswered (openbox, one start in seven here), so the window is asked for again.

@@ -33,16 +33,6 @@ button()
     fail "no button $1"
 }
 
-# dpad UP|DOWN|LEFT|RIGHT: the d-pad (axes 6 and 7) pushed for 40 ms.
-dpad()
-{
-    local axis=7 value=32767
-    case $1 in UP) value=-32767 ;; LEFT) axis=6 value=-32767 ;; RIGHT) axis=6 ;; esac
-    pad_event 2 $axis $value
-    sleep 0.04
-    pad_event 2 $axis 0
-    sleep 0.2
-}
 
 # menu_row_is LABEL: the menu's pointer is on that row, and still is a moment later.
 menu_row_is()

@@ -126,16 +126,6 @@ button()
     pad_event 1 "$number" 0
     sleep 0.2
 }
-# dpad UP|DOWN|LEFT|RIGHT, pushed for 40 ms.
-dpad()
-{
-    local axis=7 value=32767
-    case $1 in UP) value=-32767 ;; LEFT) axis=6 value=-32767 ;; RIGHT) axis=6 ;; esac
-    pad_event 2 $axis $value
-    sleep 0.04
-    pad_event 2 $axis 0
-    sleep 0.2
-}
 
 menu_snaps
 game_snaps
