@@ -63,7 +63,8 @@ play_copy()
     PLAY="$E2E_WORK/play"
     rm -rf "$PLAY"
     cp -r "$COIL_PLAY_DIR" "$PLAY"
-    rm -f "$PLAY/qvnsfida.dat"
+    # A game played in the build's own play folder (./play.sh) leaves its replays there.
+    rm -rf "$PLAY/qvnsfida.dat" "$PLAY/replays"
 }
 
 # in_play ALSA_CONFIG [HOME]: in the subshell that then runs the game, goes into PLAY with
