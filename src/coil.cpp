@@ -164,7 +164,7 @@ static void wait_between_ticks()
     if (close_requested.load()) {
         record_close();
         export_challenge();
-        end_recording(asked_to_record);
+        stop_recording(asked_to_record);
         shut_down();
         exit(0);
     }
@@ -191,10 +191,6 @@ static void watch_between_ticks()
     sem_clockwait(&wake_up, CLOCK_MONOTONIC, &until);
 }
 
-static void keep_replay_of_row()
-{
-    keep_row_replay();
-}
 
 static void fail(const char *what, const char *detail)
 {
@@ -282,7 +278,7 @@ int main(int argc, char **argv)
     } else {
         host.wait = wait_between_ticks;
         host.poll_pad = look_after_pad;
-        host.row_saved = keep_replay_of_row;
+        host.row_saved = keep_row_replay;
         start_pad(pad_wake);
     }
     const char *why = start_program();
@@ -292,7 +288,7 @@ int main(int argc, char **argv)
     if (watching)
         leave_replay_folder();
     else
-        end_recording(asked_to_record);
+        stop_recording(asked_to_record);
     shut_down();
     return 0;
 }

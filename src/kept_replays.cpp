@@ -216,8 +216,3 @@ void keep_row_replay()
     write_links();
     prune();
 }
-
-void end_recording(int asked_for)
-{
-    stop_recording(asked_for);
-}

@@ -16,6 +16,3 @@ int record_session();
 // date, score and name, and linked to its row in the side file; replays whose row
 // dropped out are removed.
 void keep_row_replay();
-
-// Removes this run's recording unless it was asked for with --record.
-void end_recording(int asked_for);

@@ -131,6 +131,6 @@ TEST(KeptReplays, ARowKeepsItsReplayWhichFollowsItsRowAndGoesWithIt)
     EXPECT_TRUE(links().empty());
     for (const std::string &link : third)
         EXPECT_FALSE(exists(file_of(link))) << link;
-    end_recording(0);
+    stop_recording(0);
     EXPECT_FALSE(exists(recording_path()));
 }
