@@ -35,11 +35,6 @@ struct Link {
 
 static Link links[11];   // by rank, 1 to 10
 
-static int row_score(const HighScoreEntry &row)
-{
-    return row.score[3] * 1000 + row.score[2] * 100 + row.score[1] * 10 + row.score[0];
-}
-
 // A name as it may stand in a file name: letters and digits, anything else an underscore,
 // the blanks after it left off.
 static void row_name(const HighScoreEntry &row, char *name)
@@ -60,7 +55,7 @@ static int belongs(const Link &link, const HighScoreEntry &row)
 {
     char name[7];
     row_name(row, name);
-    return link.present && link.score == row_score(row) && strcmp(link.name, name) == 0;
+    return link.present && link.score == digits_total(row.score, 4) && strcmp(link.name, name) == 0;
 }
 
 // A kept replay's own file name: what keep_row_replay makes, and nothing that leaves the folder.
@@ -196,7 +191,7 @@ void keep_row_replay()
         links[k] = links[k - 1];
     Link &link = links[rank];
     const HighScoreEntry &row = new_table.rows[rank - 1];
-    link = {1, row_score(row), "", ""};
+    link = {1, digits_total(row.score, 4), "", ""};
     row_name(row, link.name);
     time_t now = time(nullptr);
     char date[32];

@@ -35,11 +35,6 @@ static bool exists(const std::string &path)
     return stat(path.c_str(), &info) == 0;
 }
 
-static int score_of(const HighScoreEntry &row)
-{
-    return row.score[3] * 1000 + row.score[2] * 100 + row.score[1] * 10 + row.score[0];
-}
-
 // A game over with `score`, ranked against the table on disk, and `name` confirmed, as
 // the game screen and name entry do it.
 static void finish_game(int score, const char *name)
@@ -98,7 +93,7 @@ TEST(KeptReplays, ARowKeepsItsReplayWhichFollowsItsRowAndGoesWithIt)
 
     ASSERT_TRUE(record_session());
     load_high_scores();
-    int ninth = score_of(stored_table.rows[8]);
+    int ninth = digits_total(stored_table.rows[8].score, 4);
     finish_game(ninth, "ann");
     std::vector<std::string> first = links();
     ASSERT_EQ(first.size(), 1u);

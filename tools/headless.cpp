@@ -63,8 +63,7 @@ static void print_counters(const char *prefix)
 {
     const Counters &c = counters;
     printf("%sscore %d, foods %d, bonuses %d", prefix,
-           c.score_digits[3] * 1000 + c.score_digits[2] * 100 + c.score_digits[1] * 10 + c.score_digits[0],
-           c.food_digits[2] * 100 + c.food_digits[1] * 10 + c.food_digits[0], c.bonus_digits[1] * 10 + c.bonus_digits[0]);
+           digits_total(c.score_digits, 4), digits_total(c.food_digits, 3), digits_total(c.bonus_digits, 2));
 }
 
 static int ranked_row()
@@ -98,7 +97,7 @@ static void print_row_saved()
     while (length > 0 && row.name[length - 1] == NAME_BLANK)
         length--;
     printf("table row %d: \"%.*s\", %d\n", k, length, row.name,
-           row.score[3] * 1000 + row.score[2] * 100 + row.score[1] * 10 + row.score[0]);
+           digits_total(row.score, 4));
 }
 
 static void finish(int status)

@@ -17,11 +17,23 @@ int saved_game_speed;
 
 static const int POWERS_OF_TEN[4] = {1, 10, 100, 1000};
 
+// A digit outside 0 to 9, which only a damaged table holds, is worth nothing.
+static int digit_worth(int position, int digit)
+{
+    return position >= 0 && position <= 3 && digit >= 0 && digit <= 9 ? digit * POWERS_OF_TEN[position] : 0;
+}
+
+int digits_total(const int *digits, int count)
+{
+    int total = 0;
+    for (int position = 0; position < count; position++)
+        total += digit_worth(position, digits[position]);
+    return total;
+}
+
 void digit_value(int position, int digit, int target)
 {
-    int value = 0;
-    if (position >= 0 && position <= 3 && digit >= 0 && digit <= 9)
-        value = digit * POWERS_OF_TEN[position];
+    int value = digit_worth(position, digit);
     if (target == 0)
         current_total += value;
     else if (target >= 1 && target <= 10)

@@ -9,5 +9,7 @@ extern int saved_game_speed;
 const int NAME_ENTRY_SPEED = 10;
 
 void digit_value(int position, int digit, int target);
+// A score, food or bonus count from its digits, ones first, valued as the ranking values them.
+int digits_total(const int *digits, int count);
 void rank_score();
 void build_new_table();
