@@ -69,18 +69,9 @@ static void append(const char *text)
 // Writes the wake-up's lines; a full disk stops the replay rather than leave a wrong one.
 static void flush_pending()
 {
-    size_t done = 0;
-    while (done < pending_length && !write_failed) {
-        ssize_t n = write(replay_fd, pending + done, pending_length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            fprintf(stderr, "coil: cannot write the replay %s: %s; it ends here\n", replay_path,
-                    strerror(n < 0 ? errno : ENOSPC));
-            write_failed = 1;
-        } else {
-            done += (size_t)n;
-        }
+    if (!write_failed && !write_all(replay_fd, pending, pending_length)) {
+        fprintf(stderr, "coil: cannot write the replay %s: %s; it ends here\n", replay_path, strerror(errno));
+        write_failed = 1;
     }
     pending_length = 0;
     last_kind = 0;
@@ -152,13 +143,7 @@ int copy_recording(const char *path)
             ok = n == 0;
             break;
         }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = write(to, buffer + done, (size_t)(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
+        ok = write_all(to, buffer, (size_t)n);
     }
     close(from);
     if (to >= 0 && close(to) != 0)

@@ -23,7 +23,7 @@ int join_path(char *path, size_t size, const char *folder, const char *name)
     return n >= 0 && (size_t)n < size;
 }
 
-static int write_all(int fd, const char *text, size_t length)
+int write_all(int fd, const char *text, size_t length)
 {
     while (length > 0) {
         ssize_t n = write(fd, text, length);

@@ -38,6 +38,9 @@ const char *read_replay_header(const char *text, size_t size, ReplayHeader *head
 // left absent. Returns null, or why a file could not be written.
 const char *write_score_copies(const ReplayHeader *header, const char *folder);
 
+// Writes all `length` bytes, as many calls as it takes; returns 0 when the file will take no more.
+int write_all(int fd, const char *text, size_t length);
+
 // `folder`/`name`, or `name` alone when the folder is empty, into `path` of `size` bytes.
 // Returns 0 when it does not fit.
 int join_path(char *path, size_t size, const char *folder, const char *name);
