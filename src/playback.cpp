@@ -151,10 +151,8 @@ int play_next_wake()
             focus_losses.fetch_add(1);
             continue;
         }
-        KeyEventKind kind = step.action == SCRIPT_PRESS ? EVENT_PRESS
-                            : step.action == SCRIPT_HOLD ? EVENT_HOLD : EVENT_RELEASE;
         for (int i = 0; i < step.code_count; i++)
-            queue_change(codes[step.first_code + i], kind);
+            queue_change(codes[step.first_code + i], script_event_kind(step.action));
     }
     ticks_arrived.fetch_add(ticks);
     next_step = end + 1;

@@ -264,8 +264,7 @@ static void read_script()
         case SCRIPT_HOLD:
             for (int i = 0; i < command.held_count; i++) {
                 int code = command.held[i];
-                queue_change(code, command.action == SCRIPT_PRESS ? EVENT_PRESS
-                                   : command.action == SCRIPT_HOLD ? EVENT_HOLD : EVENT_RELEASE);
+                queue_change(code, script_event_kind(command.action));
                 if (code < KEY_MAX)
                     script_held[code] = command.action != SCRIPT_RELEASE;
             }

@@ -65,6 +65,11 @@ static int find_code(const char *name)
     return find_key(name);
 }
 
+KeyEventKind script_event_kind(ScriptAction action)
+{
+    return action == SCRIPT_PRESS ? EVENT_PRESS : action == SCRIPT_HOLD ? EVENT_HOLD : EVENT_RELEASE;
+}
+
 const char *code_name(int code)
 {
     for (const KeyName &k : KEY_NAMES)

@@ -1,6 +1,8 @@
 // script.h: the script language of the headless runner and of replays, one line at a time
 #pragma once
 
+#include "core/keys.h"
+
 enum ScriptAction {
     SCRIPT_NOTHING, SCRIPT_KEYS, SCRIPT_TICK, SCRIPT_IDLE, SCRIPT_SNAP, SCRIPT_TAP,
     SCRIPT_PAD, SCRIPT_PAD_TAP, SCRIPT_AXIS, SCRIPT_UNPLUG,
@@ -39,6 +41,9 @@ struct ScriptCommand {
 // Parses one line (without its newline). Returns null, or what is wrong with the line;
 // `word` then points at the offending word.
 const char *parse_script_line(const char *line, ScriptCommand *command, const char **word);
+
+// The queue event a press, release or hold line makes of each of its codes.
+KeyEventKind script_event_kind(ScriptAction action);
 
 // The name a script gives a key or pad code (ESC, A, PAD_START), or null for a code no
 // script names.
