@@ -15,6 +15,7 @@
 #include "core/recorder.h"
 #include "game/ranking.h"
 #include "scores/hiscore_file.h"
+#include "scores/score_lock.h"
 
 const char REPLAY_FOLDER[] = "replays";
 
@@ -153,10 +154,13 @@ void tidy_replays()
     struct stat info;
     if (stat(REPLAY_FOLDER, &info) != 0)
         return;
+    // Held throughout, so that a replay another game is keeping meanwhile is never taken for a stray one.
+    lock_scores();
     load_high_scores();
     if (read_links(stored_table) > 0)
         write_links();
     prune();
+    unlock_scores();
 }
 
 int record_session()

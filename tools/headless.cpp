@@ -23,6 +23,7 @@
 #include "png.h"
 #include "scores/challenge.h"
 #include "scores/hiscore_file.h"
+#include "scores/score_lock.h"
 #include "screens/main_menu.h"
 #include "start.h"
 
@@ -127,6 +128,15 @@ static void script_error(const char *what, const char *word)
 static void record_period(long) {}
 
 // COIL_FAIL_BUFFERS names the drawing buffer that fails, back or wipe; any other value fails both.
+// For tests of two games in one folder: "BEFORE,HOLDING", the milliseconds a save waits
+// before it takes the scores' lock and holds it once the table is read again.
+static void pause_saves(const char *pauses)
+{
+    int before = 0, holding = 0;
+    if (pauses && sscanf(pauses, "%d,%d", &before, &holding) >= 1)
+        set_save_pauses(before, holding);
+}
+
 static int failing_buffers(const char *names)
 {
     if (!names)
@@ -407,6 +417,7 @@ int main(int argc, char **argv)
     rest_pad();
     check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);
     fail_buffer_allocation(failing_buffers(getenv("COIL_FAIL_BUFFERS")));
+    pause_saves(getenv("COIL_SAVE_PAUSES"));
     const char *why = start_program();
     if (why) {
         fprintf(stderr, "coil: %s\n", why);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/safe_files.h"
+
 ReplayHeader replay_header;
 
 const char REPLAY_MAGIC[] = "# coil replay 1";
@@ -47,7 +49,7 @@ static void read_score_file(const char *path, ReplayScoreFile *copy)
 {
     copy->present = copy->kept = 0;
     copy->size = 0;
-    FILE *file = fopen(path, "rb");
+    FILE *file = open_regular_for_reading(path);
     if (!file)
         return;
     copy->present = 1;
@@ -255,5 +257,8 @@ void remove_scratch_folder(const char *path)
         if (join_path(file, sizeof file, path, name))
             unlink(file);
     }
+    char lock[4096];
+    if (join_path(lock, sizeof lock, path, SCORE_LOCK_FILE))
+        unlink(lock);
     rmdir(path);
 }

@@ -6,7 +6,6 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/glyphs.h"
-#include "core/host.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "game/counters.h"
@@ -59,10 +58,7 @@ static void confirm_name()
 {
     for (int k = name_length; k < 6; k++)
         name_buffer[k] = NAME_BLANK;
-    build_new_table();
-    save_high_scores();
-    if (host.row_saved)
-        host.row_saved();
+    save_player_row();
     read_top_score();
     play_effect(SOUND_CONFIRM, 255);
     entering_name = 0;

@@ -1,7 +1,10 @@
 // ranking.cpp: ranking a finished game and inserting it into the table
 #include "game/ranking.h"
 
+#include <cstdio>
+
 #include "core/clock.h"
+#include "core/host.h"
 #include "core/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
@@ -9,6 +12,7 @@
 #include "game/name_entry.h"
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
+#include "scores/score_lock.h"
 
 int current_total;
 int entry_totals[11];
@@ -40,7 +44,9 @@ void digit_value(int position, int digit, int target)
         entry_totals[target] += value;
 }
 
-void rank_score()
+// Loads the table and flags the rank the finished game's score takes in it; returns 0
+// when it takes none.
+static int rank_in_file()
 {
     current_total = 0;
     for (int k = 0; k <= 10; k++)
@@ -58,7 +64,12 @@ void rank_score()
         rank_flags[k] = fits;
         entered |= fits;
     }
-    if (!entered)
+    return entered;
+}
+
+void rank_score()
+{
+    if (!rank_in_file())
         return;
     entering_name = 1;
     food.eating_enabled = 0;
@@ -99,4 +110,24 @@ void build_new_table()
                 shifting = 0;
         }
     }
+}
+
+int save_player_row()
+{
+    pause_in_save(SAVE_PAUSE_BEFORE_LOCK);
+    lock_scores();
+    // Another game in the same folder may have saved since this one was ranked.
+    int entered = rank_in_file();
+    pause_in_save(SAVE_PAUSE_HOLDING_LOCK);
+    if (entered) {
+        build_new_table();
+        save_high_scores();
+        if (host.row_saved)
+            host.row_saved();
+    } else {
+        fprintf(stderr, "coil: %.*s's %d no longer makes the table, which other games filled meanwhile\n",
+                name_length, name_buffer, current_total);
+    }
+    unlock_scores();
+    return entered;
 }

@@ -13,3 +13,8 @@ void digit_value(int position, int digit, int target);
 int digits_total(const int *digits, int count);
 void rank_score();
 void build_new_table();
+
+// The name is confirmed: with the folder's scores locked, ranks the game again in the
+// table as it now is on file, then writes that table with the player's row inserted and
+// keeps its replay. Returns 0, after one line on stderr, when the row no longer ranks.
+int save_player_row();

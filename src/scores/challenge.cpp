@@ -16,9 +16,6 @@ void export_challenge()
     }
     if (!best)
         return;
-    FILE *file = open_for_update(CHALLENGE_FILE);
-    if (!file)
-        return;
     // One row, its fields one after another, each digit as a single byte.
     unsigned char bytes[16];
     int n = 0;
@@ -31,9 +28,5 @@ void export_challenge()
     for (int d : best->bonuses)
         bytes[n++] = (unsigned char)(d & 0xFF);
     bytes[n++] = (unsigned char)best->letter;
-    int failed = 0;
-    for (unsigned char b : bytes)
-        if (putc(b, file) == EOF)
-            failed = 1;
-    finish_writing(file, CHALLENGE_FILE, failed);
+    save_score_file(CHALLENGE_FILE, bytes, sizeof bytes);
 }

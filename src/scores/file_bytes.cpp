@@ -1,26 +1,29 @@
-// file_bytes.cpp: byte-wise access to the two small score files
+// file_bytes.cpp: the two small score files, read without blocking and saved whole to the disk
 #include "scores/file_bytes.h"
 
 #include <cerrno>
 #include <cstring>
 
-FILE *open_for_update(const char *path)
+#include "core/safe_files.h"
+
+FILE *open_score_file(const char *path)
 {
-    FILE *file = fopen(path, "r+b");
-    // A missing file is made afresh so that a new score is never lost; anything else
-    // (a folder, no permission) is reported and the game goes on without saving.
-    if (!file && errno == ENOENT)
-        file = fopen(path, "wb");
-    if (!file)
-        fprintf(stderr, "coil: cannot write %s: %s\n", path, strerror(errno));
+    FILE *file = open_regular_for_reading(path);
+    // Said once a run: the table is read at every game over.
+    static int reported = 0;
+    if (!file && errno != ENOENT && !reported) {
+        fprintf(stderr, "coil: cannot read %s: %s; playing as if it were missing\n", path, file_problem(errno));
+        reported = 1;
+    }
     return file;
 }
 
-int finish_writing(FILE *file, const char *path, int write_failed)
+int save_score_file(const char *path, const unsigned char *bytes, size_t size)
 {
-    int write_error = errno;
-    if (fclose(file) == 0 && !write_failed)
-        return 1;
-    fprintf(stderr, "coil: cannot write %s: %s\n", path, strerror(write_failed ? write_error : errno));
-    return 0;
+    // A missing file is made afresh so that a new score is never lost; anything else
+    // (a folder, no permission) is reported and the game goes on without saving.
+    int error = write_start_durably(path, bytes, size);
+    if (error)
+        fprintf(stderr, "coil: cannot write %s: %s\n", path, file_problem(error));
+    return !error;
 }

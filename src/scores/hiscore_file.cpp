@@ -4,12 +4,15 @@
 #include <cstdio>
 
 #include "scores/file_bytes.h"
+#include "scores/score_lock.h"
 
 HighScoreTable stored_table;
 HighScoreTable new_table;
 
 static FILE *table_file;
-static int write_failed;
+// The table as it goes to the file, byte by byte, so that it is written in one go.
+static unsigned char table_bytes[160];
+static int bytes_written;
 
 // A file that cannot be opened reads as one of length zero.
 static int next_byte()
@@ -22,14 +25,12 @@ static void read_digit(int *d) { *d = next_byte(); }
 
 static void write_char(char *c)
 {
-    if (putc((unsigned char)*c, table_file) == EOF)
-        write_failed = 1;
+    table_bytes[bytes_written++] = (unsigned char)*c;
 }
 
 static void write_digit(int *d)
 {
-    if (putc(*d & 0xFF, table_file) == EOF)
-        write_failed = 1;
+    table_bytes[bytes_written++] = (unsigned char)(*d & 0xFF);
 }
 
 // The file holds the table column by column: names, scores, foods, bonuses, letters.
@@ -51,34 +52,36 @@ static void walk_table(HighScoreTable *t, void (*on_char)(char *), void (*on_dig
         on_char(&row.letter);
 }
 
-void load_high_scores()
+static void close_table()
 {
-    table_file = fopen(HIGH_SCORE_FILE, "rb");
-    walk_table(&stored_table, read_char, read_digit);
     if (table_file)
         fclose(table_file);
     table_file = nullptr;
+    unlock_scores();
+}
+
+void load_high_scores()
+{
+    lock_scores();
+    table_file = open_score_file(HIGH_SCORE_FILE);
+    walk_table(&stored_table, read_char, read_digit);
+    close_table();
 }
 
 void save_high_scores()
 {
-    table_file = open_for_update(HIGH_SCORE_FILE);
-    if (!table_file)
-        return;
-    write_failed = 0;
+    bytes_written = 0;
     walk_table(&new_table, write_char, write_digit);
-    finish_writing(table_file, HIGH_SCORE_FILE, write_failed);
-    table_file = nullptr;
+    save_score_file(HIGH_SCORE_FILE, table_bytes, sizeof table_bytes);
 }
 
 void read_top_score()
 {
-    table_file = fopen(HIGH_SCORE_FILE, "rb");
+    lock_scores();
+    table_file = open_score_file(HIGH_SCORE_FILE);
     for (int i = 0; i < 60; i++)
         next_byte();
     for (int &d : stored_table.rows[0].score)
         read_digit(&d);
-    if (table_file)
-        fclose(table_file);
-    table_file = nullptr;
+    close_table();
 }

@@ -91,4 +91,6 @@ inline constexpr AssetCatalogueEntry ASSET_CATALOGUE[ASSET_FILE_COUNT] = {
 inline constexpr const char *HIGH_SCORE_FILE = "hiscore.dat";
 inline constexpr const char *CHALLENGE_FILE = "qvnsfida.dat";
 inline constexpr const char *SCORE_FILES[] = {HIGH_SCORE_FILE, CHALLENGE_FILE};
+// Beside hiscore.dat: the games sharing a folder take turns by it (src/scores/score_lock.h).
+inline constexpr const char *SCORE_LOCK_FILE = "hiscore.lock";
 inline constexpr int SCORE_FILE_COUNT = 2;
