@@ -104,8 +104,9 @@ TEST(Pad, NamesAreChosenLetterByLetterAndTheKeyboardStillTypes)
         {"padtap A A A B UP A LEFT START\ntick 8\n", "aa    "},
         // The stick chooses as the d-pad does.
         {"axis 1 -32767\ntick\naxis 1 0\ntick\npadtap A START\ntick 2\n", "b     "},
-        // Held, Up steps once a step.
-        {"pad UP\ntick 3\npad\npadtap A START\ntick 2\n", "d     "},
+        // Held, Up steps once, then once a step from the end of the repeat delay (3 steps).
+        {"pad UP\ntick 3\npad\npadtap A START\ntick 2\n", "b     "},
+        {"pad UP\ntick 5\npad\npadtap A START\ntick 2\n", "d     "},
         // Keyboard and pad in turn, in the order pressed.
         {"tap K\npadtap UP A\ntap O\ntick 4\ntap ENTER\ntick\n", "kbo   "},
         // Start with no letter yet does nothing.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/keys.h"
 #include "core/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
@@ -235,15 +236,18 @@ TEST_F(Scores, NewTableInsertsThePlayerAtTheFirstFlaggedRank)
     }
 }
 
-// Runs name-entry steps with these keys held for `steps` steps.
+// Runs name-entry steps with these keys held for `steps` steps, each after a read of the
+// keys, then lets them go before a read, as the game screen's ticks do.
 static void type(std::initializer_list<int> held, int steps = 1)
 {
     for (int s = 0; s < steps; s++) {
         hold_keys(held);
+        read_frame_keys();
         if (entering_name)
             name_entry_step();
     }
     release_keys();
+    read_frame_keys();
 }
 
 class NameEntry : public Scores {
@@ -266,11 +270,15 @@ protected:
     }
 };
 
-TEST_F(NameEntry, HeldLetterTypesOncePerStepAndEnterConfirms)
+TEST_F(NameEntry, HeldLetterTypesOnceThenRepeatsAfterTheDelayAndEnterConfirms)
 {
+    // At 10 steps a second the delay is 3 steps: the letter types at steps 1, 4 and 5.
+    ASSERT_EQ(repeat_delay_reads(), 3);
     type({KEY_A}, 3);
+    EXPECT_EQ(name_length, 1);
+    type({KEY_A}, 5);
     type({KEY_ENTER});
-    EXPECT_EQ(saved_name(8), "aaa   ");
+    EXPECT_EQ(saved_name(8), "aaaa  ");
     EXPECT_EQ(entering_name, 0);
     EXPECT_EQ(name_length, 0);
     EXPECT_EQ(total_of(counters.score_digits), 0);
@@ -280,7 +288,8 @@ TEST_F(NameEntry, HeldLetterTypesOncePerStepAndEnterConfirms)
     EXPECT_EQ(installed_period, 1193181 / 20);
     EXPECT_EQ(total_of(top_score_digits), 500);
     EXPECT_EQ(traced("sound"), (std::vector<std::string>{"sound 1 150 128 1000 0", "sound 1 150 128 1000 0",
-                                                         "sound 1 150 128 1000 0", "sound 5 255 128 1000 0"}));
+                                                         "sound 1 150 128 1000 0", "sound 1 150 128 1000 0",
+                                                         "sound 5 255 128 1000 0"}));
 }
 
 TEST_F(NameEntry, KeyOrderDecidesWhichLetterWins)
@@ -294,7 +303,8 @@ TEST_F(NameEntry, KeyOrderDecidesWhichLetterWins)
 
 TEST_F(NameEntry, SixLettersAtMostAndBackspaceOnlyWithoutALetter)
 {
-    type({KEY_Q}, 7);
+    // Held: steps 1 and 4 to 8 type six letters, and step 9 accepts nothing.
+    type({KEY_Q}, 9);
     EXPECT_EQ(name_length, 6);
     EXPECT_EQ(traced("sound").size(), 6u);
     type({KEY_Q, KEY_BACKSPACE});
@@ -313,12 +323,12 @@ TEST_F(NameEntry, SixLettersAtMostAndBackspaceOnlyWithoutALetter)
 
 TEST_F(NameEntry, AShortNameKeepsNoLettersOfAnEarlierOne)
 {
-    type({KEY_M}, 6);
+    type({KEY_M}, 8);
     type({KEY_ENTER});
     EXPECT_EQ(saved_name(8), "mmmmmm");
     set_score(76);
     rank_score();
-    type({KEY_B}, 3);
+    type({KEY_B}, 5);
     type({KEY_ENTER});
     EXPECT_EQ(saved_name(8), "bbb   ");
 }

@@ -114,7 +114,7 @@ TEST(Defaults, FirstOptionsVisitAndFirstGameShowTheStartingSettings)
 
 TEST(Menu, ArrowsMoveAndWrapWithAClickAndDownWins)
 {
-    RunResult run = play("tick\nkeys DOWN\ntick 5\nkeys UP\ntick\nkeys UP DOWN\ntick\nkeys ESC\nidle\ntick\n");
+    RunResult run = play("tick\n" + taps("DOWN", 5) + "keys UP\ntick\nkeys UP DOWN\ntick\nkeys ESC\nidle\ntick\n");
     Lines pointers = starting(run.lines, "draw menu 1 ");
     EXPECT_EQ(pointers, (Lines{"draw menu 1 204 303", "draw menu 1 204 327", "draw menu 1 204 351",
                                "draw menu 1 204 375", "draw menu 1 204 399", "draw menu 1 204 303",
@@ -126,9 +126,10 @@ TEST(Menu, ArrowsMoveAndWrapWithAClickAndDownWins)
 TEST(Menu, EnterActsOnlyBetweenTicks)
 {
     RunResult run = play("tick\nkeys ENTER DOWN\ntick 3\n");
-    // Three frames are drawn with Enter held; the row confirmed is the one the pointer reached.
+    // Three frames are drawn with Enter held; the row confirmed is the one the pointer
+    // reached, one row on, since Down held waits out the repeat delay.
     EXPECT_EQ(starting(run.lines, "frame").size(), 4u);
-    EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 204 375");
+    EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 204 327");
     int confirm = find_line(run.lines, "sound 5 255 128 1000 0");
     EXPECT_GT(confirm, find_line(run.lines, "frame 4"));
 }
@@ -148,8 +149,8 @@ TEST(Menu, EnterHeldWhenTheMenuReturnsConfirmsRowOneAtOnce)
 TEST(Menu, PointerIsBackOnRowOneAfterEveryScreen)
 {
     for (int row = 2; row <= 4; row++) {
-        std::string script = "tick\nkeys DOWN\ntick " + std::to_string(row - 1) +
-                             "\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys ESC\nidle\nkeys\ntick 7\ntick\n";
+        std::string script = "tick\n" + taps("DOWN", row - 1) +
+                             "keys ENTER\nidle\nkeys\ntick 7\ntick\nkeys ESC\nidle\nkeys\ntick 7\ntick\n";
         RunResult run = play(script);
         EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 204 303") << row;
         EXPECT_EQ(starting(run.lines, "wipe").size(), 14u) << row;
@@ -159,7 +160,7 @@ TEST(Menu, PointerIsBackOnRowOneAfterEveryScreen)
 TEST(Options, RowsActWithTheirSoundsAndMarksFollowOneFrameLater)
 {
     // Row 4 is speed 3 ... walk to speed 5 (row 6), then choose it.
-    RunResult run = play(TO_OPTIONS + "tick\nkeys DOWN\ntick 5\nkeys ENTER\ntick\nkeys\ntick\n");
+    RunResult run = play(TO_OPTIONS + "tick\n" + taps("DOWN", 5) + "keys ENTER\ntick\nkeys\ntick\n");
     Lines bonus = starting(run.lines, "sound 3 ");
     EXPECT_EQ(bonus, Lines{"sound 3 150 128 1000 0"});
     Lines marks = starting(run.lines, "draw menu 5 3");
@@ -180,10 +181,10 @@ TEST(Options, RowsActWithTheirSoundsAndMarksFollowOneFrameLater)
 TEST(Options, EffectsAndMusicRows)
 {
     // Rows 7 to 10 from row 1: UP wraps to row 10 (effects off).
-    std::string script = TO_OPTIONS + "tick\nkeys UP\ntick\nkeys ENTER\ntick 2\n"   // effects off, twice held
-                         "keys UP\ntick 2\nkeys ENTER\ntick\n"                        // row 8: music off
-                         "keys UP\ntick\nkeys ENTER\ntick\n"                          // row 7: music on
-                         "keys DOWN\ntick 2\nkeys ENTER\ntick\n"                      // row 9: effects on
+    std::string script = TO_OPTIONS + "tick\nkeys UP\ntick\nkeys ENTER\ntick 2\nkeys\n"   // effects off, twice held
+                         + taps("UP", 2) + "keys ENTER\ntick\nkeys\n"                       // row 8: music off
+                         "keys UP\ntick\nkeys ENTER\ntick\nkeys\n"                        // row 7: music on
+                         + taps("DOWN", 2) + "keys ENTER\ntick\n"                            // row 9: effects on
                          "keys ESC\nidle\n";
     RunResult run = play(script);
     Lines sounds;
@@ -210,8 +211,8 @@ TEST(Options, EnterHeldOnASoundRowActsOnce)
         Lines act;            // what the first Enter does there; the ticks after it do nothing
     };
     const Case CASES[] = {
-        {"music off", "keys UP\ntick 3\n", {"stop 0", "sound 3 150 128 1000 0"}},
-        {"music on", "keys UP\ntick 3\nkeys ENTER\ntick\nkeys UP\ntick\n",
+        {"music off", taps("UP", 3), {"stop 0", "sound 3 150 128 1000 0"}},
+        {"music on", taps("UP", 3) + "keys ENTER\ntick\nkeys UP\ntick\n",
          {"sound 0 255 128 1000 1", "sound 3 150 128 1000 0"}},
         {"effects off", "keys UP\ntick\n", {"sound 3 150 128 1000 0"}},
         {"effects on", "keys UP\ntick\nkeys ENTER\ntick\nkeys UP\ntick\n", {"sound 3 150 128 1000 0"}},
@@ -233,7 +234,7 @@ TEST(Options, EnterHeldOnASoundRowActsOnce)
 
 TEST(Options, UpAndDownTogetherCancelAndThemeHighlightOnlyOnRowOne)
 {
-    RunResult run = play(TO_OPTIONS + "tick\nkeys UP DOWN\ntick\nkeys RIGHT\ntick 2\nkeys LEFT RIGHT\ntick\n"
+    RunResult run = play(TO_OPTIONS + "tick\nkeys UP DOWN\ntick\nkeys\n" + taps("RIGHT", 2) + "tap LEFT RIGHT\ntick\n"
                                       "keys DOWN\ntick\nkeys\ntick\nkeys ESC\nidle\n");
     Lines pointers = starting(between(run.lines, "wipe -60", "end"), "draw menu 1 ");
     ASSERT_GE(pointers.size(), 2u);
@@ -320,7 +321,7 @@ TEST(GameScreen, PauseDialogKeysSoundsAndResume)
                                    "keys\ntick\n"            // a dialog frame, resume marked
                                    "keys Y ENTER\nidle\n"    // Y with resume chosen, and Enter: nothing
                                    "keys LEFT RIGHT\ntick\n" // two clicks, still resume
-                                   "keys LEFT\ntick 2\n"     // quit chosen, clicks go on
+                                   "keys\n" + taps("LEFT", 2) + // quit chosen, clicks go on
                                    "keys N\nidle\n"          // N with quit chosen: nothing
                                    "keys RIGHT\ntick\nkeys N\nidle\n";   // resume
     RunResult run = play(script);

@@ -149,12 +149,20 @@ int find_line(const std::vector<std::string> &lines, const std::string &line, in
     return -1;
 }
 
+std::string taps(const std::string &key, int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; i++)
+        lines += "tap " + key + "\ntick\n";
+    return lines;
+}
+
 std::string menu_moves_to(const std::string &label)
 {
     for (int row = 1; row <= MAIN_MENU_ROWS; row++) {
         if (label != MENU_ROWS[row - 1].label)
             continue;
-        return row == 1 ? "" : "keys DOWN\ntick " + std::to_string(row - 1) + "\n";
+        return taps("DOWN", row - 1);
     }
     ADD_FAILURE() << "no menu row is labelled " << label;
     return "";

@@ -37,6 +37,10 @@ struct RunResult {
 // fails the test.
 RunResult run_headless(const std::string &dir, const std::string &script, const std::string &options = "");
 
+// Runner script lines that tap KEY once before each of `count` ticks: one step a tick,
+// where a held key would step once and then wait out the repeat delay.
+std::string taps(const std::string &key, int count);
+
 // Runner script lines that bring the menu's pointer from row 1 to the row labelled `label`
 // (nothing for row 1), and the whole way from the start: the first menu frame, the moves,
 // Enter, and the wipe. Tests name rows so that a new row cannot retarget them.

@@ -107,10 +107,12 @@ TEST(Taps, NamesKeepTheOrderTheyWereTypedInOnePerStep)
         {"tap Z X BACKSPACE O ENTER\ntick 5\n", "zo    "},
         // Letters after Enter are not part of the name.
         {"tap J O ENTER Y\ntick 5\n", "jo    "},
-        // Held together from one read, the letter order decides, as ever.
-        {"keys T A\ntick 2\nkeys\ntap ENTER\ntick\n", "aa    "},
-        // A letter held over three steps types three times.
-        {"keys M\ntick 3\nkeys\ntap ENTER\ntick\n", "mmm   "},
+        // Held together from one read, the letter order decides, as ever, once and again
+        // after the repeat delay of 3 steps.
+        {"keys T A\ntick 4\nkeys\ntap ENTER\ntick\n", "aa    "},
+        // A letter held over three steps types once; over five, at steps 1, 4 and 5.
+        {"keys M\ntick 3\nkeys\ntap ENTER\ntick\n", "m     "},
+        {"keys M\ntick 5\nkeys\ntap ENTER\ntick\n", "mmm   "},
     };
     expect_saved_names(CASES, std::size(CASES));
 }

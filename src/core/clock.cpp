@@ -13,6 +13,7 @@ std::atomic<int> tick_counter{0};
 BITMAP *back_buffer = nullptr;
 BITMAP *wipe_buffer = nullptr;
 long installed_period = 0;
+int tick_rate = 0;
 int frames_presented = 0;
 
 void tick_handler()
@@ -24,6 +25,7 @@ END_OF_FUNCTION(tick_handler)
 void set_tick_rate(int rate)
 {
     installed_period = BPS_TO_TIMER(rate);
+    tick_rate = rate;
     trace_event("rate %d", rate);
     host.install_period(installed_period);
 }

@@ -12,6 +12,7 @@ extern std::atomic<int> tick_counter;
 extern BITMAP *back_buffer;
 extern BITMAP *wipe_buffer;
 extern long installed_period;   // the last period handed to the timer
+extern int tick_rate;           // the last rate installed, in ticks per second
 extern int frames_presented;
 
 void tick_handler();

@@ -3,8 +3,9 @@
 
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/keys.h"
 
-void run_frames(int (*frame)(), BetweenTicks (*between)())
+static void run_until_over(int (*frame)(), BetweenTicks (*between)())
 {
     for (;;) {
         if (tick_counter.load() > 0) {
@@ -19,4 +20,10 @@ void run_frames(int (*frame)(), BetweenTicks (*between)())
         if (next == TICKS_WAIT)
             idle_wait();
     }
+}
+
+void run_frames(int (*frame)(), BetweenTicks (*between)())
+{
+    run_until_over(frame, between);
+    forget_presses();
 }

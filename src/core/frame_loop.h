@@ -10,4 +10,5 @@ enum BetweenTicks {
 
 // While a tick is pending, runs `frame` and consumes the tick; a frame that returns
 // nonzero ends the loop with its tick unconsumed. With none pending, asks `between`.
+// When the loop ends, the presses the screen did not use are forgotten (forget_presses).
 void run_frames(int (*frame)(), BetweenTicks (*between)());

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "core/clock.h"
 #include "core/platform.h"
 #include "core/recorder.h"
 #include "core/script.h"
@@ -44,6 +45,7 @@ static unsigned frame_press[KEY_CODES];  // order number of a press no frame has
 static unsigned end_press[KEY_CODES];    // order number of a press the end-key reads still hold
 static char end_looked[KEY_CODES];       // that press was open to an idle loop that then slept
 static unsigned press_number = 0;
+static int held_reads[KEY_CODES];        // reads in a row that saw the key, since its press
 
 // Presses since the last frame, and those the current frame took in.
 static const int PRESS_LIST = 64;
@@ -121,14 +123,29 @@ void use_pad_map(PadMap map)
     pad_map = map;
 }
 
+// A press since the last read starts the count again, so two quick presses step twice.
+static void count_held_read(int code, int seen, int pressed)
+{
+    if (!seen)
+        held_reads[code] = 0;
+    else if (pressed)
+        held_reads[code] = 1;
+    else if (held_reads[code] < 1000)
+        held_reads[code]++;
+}
+
 void read_frame_keys()
 {
-    if (!filtering.load(std::memory_order_acquire))
+    if (!filtering.load(std::memory_order_acquire)) {
+        for (int k = 0; k < KEY_MAX; k++)
+            count_held_read(k, key[k] != 0, 0);
         return;
+    }
     for (int k = 0; k < KEY_CODES; k++) {
         if (end_looked[k])
             end_press[k] = 0, end_looked[k] = 0;
         frame_state[k] = (down[k] && !spent[k]) || frame_press[k];
+        count_held_read(k, frame_state[k], frame_press[k] != 0);
         frame_press[k] = 0;
     }
     for (int i = 0; i < pending_count; i++)
@@ -158,6 +175,25 @@ int key_held(int scancode)
     if (!filtering.load(std::memory_order_acquire))
         return scancode < KEY_MAX && key[scancode] != 0;
     return through_pad_map(scancode, frame_code_held);
+}
+
+int repeat_delay_reads()
+{
+    int reads = (REPEAT_DELAY_MS * tick_rate + 999) / 1000;
+    return reads > 0 ? reads : 1;
+}
+
+static int code_steps(int code)
+{
+    int reads = held_reads[code];
+    return reads == 1 || reads > repeat_delay_reads();
+}
+
+int key_steps(int scancode)
+{
+    if (!filtering.load(std::memory_order_acquire))
+        return scancode < KEY_MAX && code_steps(scancode);
+    return through_pad_map(scancode, code_steps);
 }
 
 int frame_presses(const int **scancodes)
@@ -207,6 +243,19 @@ void spend_pad_codes()
     for (int code = PAD_UP; code < KEY_CODES; code++)
         if (down[code] || frame_press[code] || end_press[code])
             use_up(code);
+}
+
+void forget_presses()
+{
+    for (int code = 0; code < KEY_CODES; code++) {
+        end_press[code] = 0;
+        end_looked[code] = 0;
+        frame_press[code] = 0;
+        held_reads[code] = 0;
+        if (code >= PAD_A && code < KEY_CODES)
+            spent[code] = down[code];
+    }
+    pending_count = 0;
 }
 
 void settle_end_keys()

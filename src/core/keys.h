@@ -30,6 +30,22 @@ int key_held(int scancode);
 // The presses this frame took in, oldest first, for name entry's order of typing.
 int frame_presses(const int **scancodes);
 
+// The repeat delay of the keys that step a cursor, a choice or a letter. A screen calls
+// key_steps in its frame, after read_frame_keys, where it would call key_held for a key
+// that moves something one step (an arrow, a pad direction, a letter, Backspace, Enter
+// where it acts inside a frame): it is true at the first read that sees a press, then not
+// again until the key has been held for REPEAT_DELAY_MS, and from then on at every read,
+// so a quick press steps once and a held key still walks. The delay is counted in reads at
+// the rate installed (repeat_delay_reads), not in time, so a replay steps the same; a key
+// let go and pressed again between two reads starts its count again. A pad code the pad
+// map gives the key steps it too, with a count of its own. Keys that end a screen
+// (end_key_held) and steering (key_held) act as they always did.
+const int REPEAT_DELAY_MS = 300;
+int key_steps(int scancode);
+// The reads, at the rate installed now, that a key must have been held after its first
+// read before it steps again: the fewest that last REPEAT_DELAY_MS.
+int repeat_delay_reads();
+
 // Between frames, for the keys that end a screen or close a dialog: held now, or pressed
 // since the loop last slept with nothing to do. A press waits while a key pressed before it
 // has not yet reached a frame, so Down then Enter chooses the row below. A pad button that
@@ -39,6 +55,12 @@ int end_key_held(int scancode);
 
 // Spends every pad code held now, as end_key_held spends the one it used.
 void spend_pad_codes();
+
+// A screen has ended: the presses it had no use for are forgotten, so that they cannot act
+// on the next one, and the pad's buttons held now are spent, since each screen gives them
+// a meaning of its own. Keyboard keys still held read as held on the next screen, whose
+// first read counts as the first read of their press.
+void forget_presses();
 
 // idle_wait's side: before sleeping, presses the loop has looked at get ready to expire;
 // after waking, whatever arrived is taken in.

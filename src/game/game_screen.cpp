@@ -85,12 +85,12 @@ static int dialog_frame()
     read_frame_keys();
     draw_object(FILE_MENU, MENU_PAUSE_UPPER, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
     draw_object(FILE_MENU, MENU_PAUSE_LOWER, PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
-    if (key_held(KEY_LEFT)) {
+    if (key_steps(KEY_LEFT)) {
         pause_click();
         if (pause_choice > 1)
             pause_choice--;
     }
-    if (key_held(KEY_RIGHT)) {
+    if (key_steps(KEY_RIGHT)) {
         pause_click();
         if (pause_choice < 2)
             pause_choice++;

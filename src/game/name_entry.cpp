@@ -68,8 +68,10 @@ static void confirm_name()
     snake.steering_enabled = 1;
     settings.game_speed = saved_game_speed;
     set_tick_rate(settings.game_speed);
-    // The pad's presses were for the name: Start must not also pause the new game.
+    // The presses were for the name: Start must not also pause the new game, nor a letter
+    // typed after Enter act in it.
     spend_pad_codes();
+    forget_presses();
     chosen_letter = 'a';
     pad_used = 0;
     pad_ready = 0;
@@ -154,22 +156,23 @@ static int enter_in_step(int pressed)
     return 0;
 }
 
-// The first held letter in the table's order, which wins when several are held.
+// The first held letter in the table's order that steps now (first read, then past the
+// repeat delay), which wins when several do.
 static const LetterKey *first_held_letter()
 {
     for (const LetterKey &k : LETTER_KEYS)
-        if (key_held(k.scancode))
+        if (key_steps(k.scancode))
             return &k;
     return nullptr;
 }
 
-// The pad's part of a step: the press taken, or with none the first pad key held.
+// The pad's part of a step: the press taken, or with none the first pad key held that steps now.
 static PadNameAction pad_step_action(int pressed)
 {
     if (pressed)
         return pad_action_of(pressed);
     for (const auto &k : PAD_NAME_KEYS)
-        if (key_held(k.code))
+        if (key_steps(k.code))
             return k.action;
     return PAD_NOTHING;
 }
@@ -212,7 +215,7 @@ void name_entry_step()
         accept_letter(chosen_letter);
         accepted = 1;
     }
-    int erase = pressed ? pressed == KEY_BACKSPACE : key_held(KEY_BACKSPACE);
+    int erase = pressed ? pressed == KEY_BACKSPACE : key_steps(KEY_BACKSPACE);
     if (pad == PAD_ERASE)
         erase = 1;
     if (erase && !accepted) {

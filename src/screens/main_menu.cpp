@@ -28,9 +28,11 @@ static int run_menu_tick()
     draw_object(FILE_MENU, MENU_MAIN, 0, 0);
     // DOWN is served first; UP counts only when DOWN is not held.
     if (key_held(KEY_DOWN)) {
-        play_effect(SOUND_CLICK, 150);
-        menu_cursor = menu_cursor == MAIN_MENU_ROWS ? 1 : menu_cursor + 1;
-    } else if (key_held(KEY_UP)) {
+        if (key_steps(KEY_DOWN)) {
+            play_effect(SOUND_CLICK, 150);
+            menu_cursor = menu_cursor == MAIN_MENU_ROWS ? 1 : menu_cursor + 1;
+        }
+    } else if (key_steps(KEY_UP)) {
         play_effect(SOUND_CLICK, 150);
         menu_cursor = menu_cursor == 1 ? MAIN_MENU_ROWS : menu_cursor - 1;
     }

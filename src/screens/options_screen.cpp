@@ -53,11 +53,11 @@ static void act_on_row(int enter)
 
 static void step_theme_row(int enter)
 {
-    if (key_held(KEY_RIGHT)) {
+    if (key_steps(KEY_RIGHT)) {
         play_effect(SOUND_CLICK, 150);
         settings.theme_cursor = settings.theme_cursor == THEME_COUNT ? 1 : settings.theme_cursor + 1;
     }
-    if (key_held(KEY_LEFT)) {
+    if (key_steps(KEY_LEFT)) {
         play_effect(SOUND_CLICK, 150);
         settings.theme_cursor = settings.theme_cursor == 1 ? THEME_COUNT : settings.theme_cursor - 1;
     }
@@ -78,15 +78,15 @@ static void run_options_tick()
     draw_at(MENU_CHECK_MARK, MUSIC_MARKS[settings.music_mark - 1]);
     draw_at(MENU_CHECK_MARK, EFFECTS_MARKS[settings.effects_mark - 1]);
     // DOWN and UP held together cancel out, with a click each.
-    if (key_held(KEY_DOWN)) {
+    if (key_steps(KEY_DOWN)) {
         play_effect(SOUND_CLICK, 150);
         options_cursor = options_cursor == OPTION_ROWS ? 1 : options_cursor + 1;
     }
-    if (key_held(KEY_UP)) {
+    if (key_steps(KEY_UP)) {
         play_effect(SOUND_CLICK, 150);
         options_cursor = options_cursor == 1 ? OPTION_ROWS : options_cursor - 1;
     }
-    int enter = key_held(KEY_ENTER) || key_held(KEY_ENTER_PAD);
+    int enter = key_steps(KEY_ENTER) || key_steps(KEY_ENTER_PAD);
     act_on_row(enter);
     draw_at(MENU_POINTER, OPTION_POINTERS[options_cursor - 1]);
     if (options_cursor == ROW_THEME)

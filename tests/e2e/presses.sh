@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Short presses on a real X server: taps shorter than a tick move the menu pointer once
 # each, a key held for a second moves the options pointer on every tick, and a name typed
-# briskly is saved exactly as typed. With PRESS_TABLE set it only prints, for presses of
-# 30, 45, 90 and 150 ms, how many of 20 did nothing and how many moved the pointer more
-# than once (the figures for the build COIL names).
+# briskly is saved exactly as typed. With PRESS_TABLE set to press lengths in ms (such as
+# "90 150 250") it only prints, for PRESS_COUNT presses of each (10 unless told), how many
+# did nothing, how many moved the pointer exactly once and how many more than once (the
+# figures for the build COIL names).
 . "$(dirname "$0")/lib.sh"
 
 menu_snaps
@@ -37,7 +38,7 @@ option_row_now()
     echo 0
 }
 
-# taps MS: 20 presses of Down of MS milliseconds, each followed by a look at the pointer;
+# taps MS [COUNT]: COUNT presses (20 unless told) of Down of MS milliseconds, each followed by a look at the pointer;
 # prints how many moved it not at all, how many more than once, and the rows moved in
 # all (a frame late on a busy machine shows as one press lost and the next doubled).
 taps()
@@ -46,7 +47,7 @@ taps()
     local seconds before after moved lost=0 doubled=0 rows=0 n
     seconds=$(printf '0.%03d' "$1")
     before=$(pointer_row)
-    for n in $(seq 20); do
+    for n in $(seq "${2:-20}"); do
         xdotool keydown Down sleep "$seconds" keyup Down
         sleep 0.25
         after=$(pointer_row)
@@ -61,15 +62,16 @@ taps()
     echo "$lost $doubled $rows"
 }
 
-start_x
+start_x 800x600 openbox
 start_game "$(silent_alsa)"
 wait_for menu "${MENU[0]}"
 
 if [ -n "${PRESS_TABLE:-}" ]; then
-    echo "press  lost  moved more than once  (of 20)"
-    for ms in 30 45 90 150; do
-        read -r lost doubled rows <<<"$(taps "$ms")"
-        printf '%3d ms %5d %5d\n' "$ms" "$lost" "$doubled"
+    count=${PRESS_COUNT:-10}
+    echo "press   lost  once  more than once  (of $count)"
+    for ms in $PRESS_TABLE; do
+        read -r lost doubled rows <<<"$(taps "$ms" "$count")"
+        printf '%3d ms %5d %5d %5d\n' "$ms" "$lost" "$((count - lost - doubled))" "$doubled"
     done
     exit 0
 fi
@@ -80,7 +82,8 @@ read -r lost doubled rows <<<"$(taps 30)"
 [ "$rows" -ge 20 ] && [ "$rows" -le 21 ] ||
     fail "20 presses of 30 ms moved the menu pointer $rows rows ($lost did nothing, $doubled moved it more than once)"
 
-# A second held moves the pointer once a tick, 14 times give or take one, from row 1.
+# A second held moves the pointer once, then after the repeat delay of 5 ticks once a tick:
+# 10 or 11 rows from row 1, which is row 1 or 2 of the ten.
 step_to "$(menu_row options)" Down "${MENU[@]}"
 nudge Return
 sleep 0.8
@@ -88,8 +91,8 @@ sleep 0.8
 xdotool keydown Down sleep 1 keyup Down
 sleep 0.3
 row=$(option_row_now)
-[ "$row" -ge 4 ] && [ "$row" -le 6 ] ||
-    fail "Down held for a second left the options pointer on row $row, not 13 to 15 rows on (4 to 6)"
+[ "$row" -ge 1 ] && [ "$row" -le 2 ] ||
+    fail "Down held for a second left the options pointer on row $row, not 10 or 11 rows on (1 or 2)"
 nudge Escape
 wait_for back-from-options "${MENU[0]}"
 
