@@ -2,11 +2,14 @@
 #include <allegro.h>
 
 #include <semaphore.h>
+#include <signal.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "core/clock.h"
 #include "core/command_line.h"
@@ -38,6 +41,59 @@ static void close_button_pressed()
     sem_post(&wake_up);
 }
 END_OF_FUNCTION(close_button_pressed)
+
+// A logout, a kill or Ctrl+C ends the game through its own way out, as the close button
+// does, with the exit status 128 + the signal's number.
+static const int LEAVING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+static int inherited_ignored[std::size(LEAVING_SIGNALS)];
+static volatile sig_atomic_t caught_signal = 0;
+
+static void leaving_signal(int number)
+{
+    int saved = errno;
+    caught_signal = number;
+    sem_post(&wake_up);
+    errno = saved;
+}
+
+// Before allegro_init: a game started in the background from a script inherits SIGINT
+// ignored, and must keep ignoring it.
+static void note_ignored_signals()
+{
+    for (size_t i = 0; i < std::size(LEAVING_SIGNALS); i++) {
+        struct sigaction now;
+        inherited_ignored[i] = sigaction(LEAVING_SIGNALS[i], nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+    }
+}
+
+// After allegro_init, whose own handlers shut the library down and leave the process
+// running when the signal was ignored before.
+static void catch_leaving_signals()
+{
+    for (size_t i = 0; i < std::size(LEAVING_SIGNALS); i++) {
+        struct sigaction action = {};
+        action.sa_handler = inherited_ignored[i] ? SIG_IGN : leaving_signal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(LEAVING_SIGNALS[i], &action, nullptr);
+    }
+}
+
+// From here on a second signal waits: the library puts its old handlers back as it shuts down.
+static void hold_leaving_signals()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (int number : LEAVING_SIGNALS)
+        sigaddset(&held, number);
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
+static int leaving_status()
+{
+    int number = caught_signal;
+    return number ? 128 + number : 0;
+}
 
 static timespec monotonic_time(long long ns)
 {
@@ -156,17 +212,18 @@ static void before_frame()
 // Nothing the loops react to goes without a post, so this only bounds the sleep in case.
 static const long IDLE_CHECK_NS = 50000000;
 
-// The close button leaves from any screen as the menu's exit row does. Otherwise the
-// loop sleeps until something it reacts to happens, so an idle screen costs next to no
-// CPU; a stale wake-up only sends the loop round once more.
+// The close button and the leaving signals leave from any screen as the menu's exit row
+// does. Otherwise the loop sleeps until something it reacts to happens, so an idle screen
+// costs next to no CPU; a stale wake-up only sends the loop round once more.
 static void wait_between_ticks()
 {
-    if (close_requested.load()) {
+    if (close_requested.load() || caught_signal) {
+        hold_leaving_signals();
         record_close();
         export_challenge();
         stop_recording(asked_to_record);
         shut_down();
-        exit(0);
+        exit(leaving_status());
     }
     tend_desktop();
     timespec until = monotonic_time(monotonic_ns() + IDLE_CHECK_NS);
@@ -177,10 +234,11 @@ static void wait_between_ticks()
 // window is without the focus, and the last frame stays until Escape or the close button.
 static void watch_between_ticks()
 {
-    if (close_requested.load() || watch_ended.load()) {
+    if (close_requested.load() || watch_ended.load() || caught_signal) {
+        hold_leaving_signals();
         leave_replay_folder();
         shut_down();
-        exit(0);
+        exit(leaving_status());
     }
     tend_desktop();
     if (!window_focused())
@@ -246,9 +304,11 @@ int main(int argc, char **argv)
     // sequences is of no use; parsing it took a third of the start-up.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     prepare_desktop();
+    note_ignored_signals();
     if (allegro_init() != 0)
         fail("cannot start: no display could be reached", allegro_error);
     sem_init(&wake_up, 0, 0);
+    catch_leaving_signals();
     install_keyboard();
     filter_keys(1);
     keyboard_lowlevel_callback = key_changed;

@@ -287,7 +287,8 @@ not
 $want_links"
 player_files "$PLAY" >"$E2E_WORK/taps-files-after"
 changed=$({ diff "$E2E_WORK/taps-files-before" "$E2E_WORK/taps-files-after" || true; } | sed -n 's/^[<>] [0-9a-f]*  \.\///p' | sort -u | tr '\n' ' ')
-[ "$changed" = "$(printf '%s\n' hiscore.dat qvnsfida.dat replays/{"$kept",$RANK10,$UNLINKED,links.txt} | sort | tr '\n' ' ')" ] ||
+# hiscore.lock is made at the first look at the table, and stays.
+[ "$changed" = "$(printf '%s\n' hiscore.dat hiscore.lock qvnsfida.dat replays/{"$kept",$RANK10,$UNLINKED,links.txt} | sort | tr '\n' ' ')" ] ||
     fail "the run changed these of the player's files: $changed"
 KEPT_DIR="$E2E_WORK/ref-kept"
 rm -rf "$KEPT_DIR" && cp -r "$COIL_PLAY_DIR" "$KEPT_DIR"
