@@ -58,6 +58,15 @@ TEST(Repeat, AHeldKeyStepsAtItsFirstReadThenOnceHeldPastTheDelayOnEveryRead)
     }
 }
 
+TEST(Repeat, AKeyLetGoAndPressedAgainBetweenTwoReadsStepsAgain)
+{
+    for (const char *again : {"keys\nkeys DOWN", "tap DOWN\nkeys DOWN", "padtap DOWN\npad DOWN"}) {
+        std::string hold = again[0] == 'p' ? "pad DOWN" : "keys DOWN";
+        RunResult run = play_with(DEFAULT_TABLE, "tick\n" + hold + "\ntick\n" + again + "\ntick\n");
+        EXPECT_EQ(count_of(run.lines, CLICK), 2) << again;
+    }
+}
+
 TEST(Repeat, APressTheScreenDidNotUseDoesNotActOnTheNext)
 {
     // Escape tapped in the menu with Enter, in one batch after a frame: the game is not paused.

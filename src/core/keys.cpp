@@ -46,6 +46,7 @@ static unsigned end_press[KEY_CODES];    // order number of a press the end-key 
 static char end_looked[KEY_CODES];       // that press was open to an idle loop that then slept
 static unsigned press_number = 0;
 static int held_reads[KEY_CODES];        // reads in a row that saw the key, since its press
+static char let_go[KEY_CODES];           // released since the last read
 
 // Presses since the last frame, and those the current frame took in.
 static const int PRESS_LIST = 64;
@@ -87,6 +88,7 @@ void take_key_events()
         spent[scancode] = 0;
         if (kind == EVENT_RELEASE) {
             down[scancode] = 0;
+            let_go[scancode] = 1;
             continue;
         }
         down[scancode] = 1;
@@ -123,7 +125,8 @@ void use_pad_map(PadMap map)
     pad_map = map;
 }
 
-// A press since the last read starts the count again, so two quick presses step twice.
+// A press since the last read, or a key let go and held again (the runner's held keys have
+// no presses), starts the count again, so two quick presses step twice.
 static void count_held_read(int code, int seen, int pressed)
 {
     if (!seen)
@@ -145,8 +148,9 @@ void read_frame_keys()
         if (end_looked[k])
             end_press[k] = 0, end_looked[k] = 0;
         frame_state[k] = (down[k] && !spent[k]) || frame_press[k];
-        count_held_read(k, frame_state[k], frame_press[k] != 0);
+        count_held_read(k, frame_state[k], frame_press[k] || let_go[k]);
         frame_press[k] = 0;
+        let_go[k] = 0;
     }
     for (int i = 0; i < pending_count; i++)
         this_frame_presses[i] = pending_presses[i];
