@@ -3,6 +3,27 @@ include(GNUInstallDirs)
 
 # One reverse-DNS name ties the menu entry, the icon and the software-centre entry together.
 set(COIL_APP_ID "io.github.coilgame.Coil" CACHE STRING "Reverse-DNS id of the desktop entry, icon and AppStream data")
+# The developers' id is the application's without its last part.
+string(REGEX REPLACE "[.][^.]*$" "" COIL_DEVELOPER_ID "${COIL_APP_ID}")
+# example.org is reserved for examples: software centres show this address, and look for the
+# screenshots under it, once a packager sets the project's real one.
+set(COIL_HOMEPAGE "https://coil.example.org/" CACHE STRING "Home page named in the AppStream data, ending in /; its screenshots/ holds docs/screenshots")
+if(NOT COIL_HOMEPAGE MATCHES "^https://.*/$")
+  message(FATAL_ERROR "COIL_HOMEPAGE must be an https address ending in /")
+endif()
+
+# Where the launcher goes and which licence file comes with it: "plain" puts the launcher in
+# bin/ beside LICENSE, "debian" in games/, as Debian keeps games, and leaves the licence to
+# the package's copyright file.
+set(COIL_INSTALL_LAYOUT plain CACHE STRING "Install layout: plain (bin/coil and LICENSE) or debian (games/coil, no LICENSE)")
+set_property(CACHE COIL_INSTALL_LAYOUT PROPERTY STRINGS plain debian)
+if(COIL_INSTALL_LAYOUT STREQUAL plain)
+  set(COIL_LAUNCHER_DIR ${CMAKE_INSTALL_BINDIR})
+elseif(COIL_INSTALL_LAYOUT STREQUAL debian)
+  set(COIL_LAUNCHER_DIR games)
+else()
+  message(FATAL_ERROR "COIL_INSTALL_LAYOUT is '${COIL_INSTALL_LAYOUT}': it must be plain or debian")
+endif()
 
 set(COIL_GAME_DIR ${CMAKE_INSTALL_LIBEXECDIR}/coil)
 # Debian's place for games' data, which also keeps it apart from the player's own folder,
@@ -18,10 +39,10 @@ list(JOIN COIL_SCORE_NAMES " " COIL_LAUNCHER_SCORE_FILES)
 function(coil_path_from_bindir out dir)
   if(IS_ABSOLUTE "${dir}")
     set(${out} "${dir}" PARENT_SCOPE)
-  elseif(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+  elseif(IS_ABSOLUTE "${COIL_LAUNCHER_DIR}")
     set(${out} "${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
   else()
-    file(RELATIVE_PATH relative "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${dir}")
+    file(RELATIVE_PATH relative "/prefix/${COIL_LAUNCHER_DIR}" "/prefix/${dir}")
     set(${out} "${relative}" PARENT_SCOPE)
   endif()
 endfunction()
@@ -30,7 +51,8 @@ coil_path_from_bindir(COIL_LAUNCHER_DATA "${COIL_DATA_DIR}")
 # The manual names the folders as the Debian package lays them out.
 set(COIL_MAN_GAME "${COIL_GAME_DIR}/coil")
 set(COIL_MAN_DATADIR "${COIL_DATA_DIR}")
-foreach(var COIL_MAN_GAME COIL_MAN_DATADIR)
+set(COIL_MAN_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
+foreach(var COIL_MAN_GAME COIL_MAN_DATADIR COIL_MAN_DOCDIR)
   if(NOT IS_ABSOLUTE "${${var}}")
     set(${var} "/usr/${${var}}")
   endif()
@@ -40,20 +62,27 @@ configure_file(dist/coil.sh ${COIL_DIST_DIR}/coil @ONLY)
 configure_file(dist/coil.desktop ${COIL_DIST_DIR}/${COIL_APP_ID}.desktop @ONLY)
 configure_file(dist/coil.metainfo.xml ${COIL_DIST_DIR}/${COIL_APP_ID}.metainfo.xml @ONLY)
 configure_file(dist/coil.6 ${COIL_DIST_DIR}/coil.6 @ONLY)
+# The tests read the layout from here instead of assuming one.
+file(CONFIGURE OUTPUT ${COIL_DIST_DIR}/layout.sh CONTENT "# Folders of an install, relative to its prefix, as this build lays them out.
+layout='${COIL_INSTALL_LAYOUT}'
+launcher_dir='${COIL_LAUNCHER_DIR}'
+game_dir='${COIL_GAME_DIR}'
+data_dir='${COIL_DATA_DIR}'
+doc_dir='${CMAKE_INSTALL_DOCDIR}'
+")
 
 # example.org is reserved for examples, so this valid address reaches nobody until a packager
 # sets a real one.
-set(COIL_MAINTAINER "Coil developers <coil@example.org>" CACHE STRING "Maintainer of the .deb and contact in its copyright file")
-configure_file(dist/copyright ${COIL_DIST_DIR}/copyright @ONLY)
+set(COIL_MAINTAINER "Coil developers <coil@example.org>" CACHE STRING "Maintainer of the .deb that CPack makes")
 
 # The Debian revision comes from the changelog's latest entry, as dpkg takes it, and its
 # upstream part must be this version, so that a release cannot ship last release's entry.
-file(STRINGS dist/changelog.Debian COIL_DEBIAN_HEADING LIMIT_COUNT 1)
+file(STRINGS debian/changelog COIL_DEBIAN_HEADING LIMIT_COUNT 1)
 if(NOT COIL_DEBIAN_HEADING MATCHES "^coil \\(([^-]+)-([^)]+)\\) ")
-  message(FATAL_ERROR "dist/changelog.Debian: the first line is not 'coil (VERSION-REVISION) ...'")
+  message(FATAL_ERROR "debian/changelog: the first line is not 'coil (VERSION-REVISION) ...'")
 endif()
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "dist/changelog.Debian: its latest entry is for ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}")
+  message(FATAL_ERROR "debian/changelog: its latest entry is for ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}")
 endif()
 set(COIL_DEBIAN_REVISION ${CMAKE_MATCH_2})
 
@@ -98,19 +127,22 @@ set(COIL_CHANGELOGS ${COIL_DIST_DIR}/changelog.gz ${COIL_DIST_DIR}/changelog.Deb
 add_custom_command(
   OUTPUT ${COIL_CHANGELOGS}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${COIL_DIST_DIR}/changelog
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/dist/changelog.Debian ${COIL_DIST_DIR}/changelog.Debian
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/debian/changelog ${COIL_DIST_DIR}/changelog.Debian
   COMMAND ${COIL_GZIP} -9nf ${COIL_DIST_DIR}/changelog ${COIL_DIST_DIR}/changelog.Debian
-  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/dist/changelog.Debian
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/debian/changelog
   VERBATIM)
 
 add_custom_target(coil-dist-files ALL DEPENDS ${COIL_DEFAULT_SCORES} ${COIL_ICONS} ${COIL_MAN_PAGE} ${COIL_CHANGELOGS})
 
 # The installed game is hardened as Debian builds its own packages: checked string and memory
 # calls, and relocations bound and made read-only at start.
-if(NOT COIL_SANITIZE)
+# A builder's own flags that already fortify, as Debian's do, are left to choose the level.
+if(NOT COIL_SANITIZE AND NOT "${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
   foreach(target coilgame coil)
     target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
   endforeach()
+endif()
+if(NOT COIL_SANITIZE)
   target_link_options(coil PRIVATE -Wl,-z,relro,-z,now)
 endif()
 install(TARGETS coil RUNTIME DESTINATION ${COIL_GAME_DIR})
@@ -120,12 +152,14 @@ install(FILES ${COIL_INSTALLED_DATAFILES} ${COIL_DEFAULT_SCORES} DESTINATION ${C
 # that stands on its own.
 install(FILES dist/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian keeps games' commands in /usr/games and wants its own copyright file instead of
-# LICENSE, so the package takes the launcher and the licence from a component of its own.
+# LICENSE, so CPack's package takes the launcher and the licence from a component of its own.
 # Both launcher folders sit one level under the prefix, so the same relative paths hold.
-install(PROGRAMS ${COIL_DIST_DIR}/coil DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT plain)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT plain)
+install(PROGRAMS ${COIL_DIST_DIR}/coil DESTINATION ${COIL_LAUNCHER_DIR} COMPONENT plain)
+if(COIL_INSTALL_LAYOUT STREQUAL plain)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT plain)
+endif()
 install(PROGRAMS ${COIL_DIST_DIR}/coil DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${COIL_DIST_DIR}/copyright ${COIL_CHANGELOGS} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+install(FILES debian/copyright ${COIL_CHANGELOGS} DESTINATION ${CMAKE_INSTALL_DOCDIR}
   COMPONENT debian EXCLUDE_FROM_ALL)
 # Stripping keeps the compiler's name and version in .comment; Debian's packages drop it.
 install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${COIL_GAME_DIR}/coil\" COMMAND_ERROR_IS_FATAL ANY)"
@@ -136,6 +170,7 @@ install(FILES ${COIL_DIST_DIR}/${COIL_APP_ID}.desktop DESTINATION ${CMAKE_INSTAL
 install(FILES ${COIL_DIST_DIR}/${COIL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${COIL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
+if(BUILD_TESTING)
 # The launcher tests install and pack into folders of their own, one at a time, since each
 # install rewrites the build folder's install_manifest.txt.
 add_test(NAME launcher COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh files ${CMAKE_BINARY_DIR})
@@ -143,10 +178,11 @@ add_test(NAME launcher_window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_te
 add_test(NAME desktop_metadata COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh metadata ${CMAKE_BINARY_DIR})
 set_tests_properties(launcher launcher_window desktop_metadata PROPERTIES
   RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 120)
-# A package is made from the plain build only; packing and lintian take a minute on a busy machine.
-if(NOT COIL_SANITIZE)
+# CPack's package is made from the plain build only; packing and lintian take a minute on a busy machine.
+if(NOT COIL_SANITIZE AND COIL_INSTALL_LAYOUT STREQUAL plain)
   add_test(NAME desktop_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh package ${CMAKE_BINARY_DIR})
   set_tests_properties(desktop_package PROPERTIES RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
 endif()
 
 set(CPACK_GENERATOR DEB)

@@ -13,6 +13,8 @@ cleanup() {
   rm -rf -- "$scratch"
 }
 trap cleanup EXIT
+# The folders of an install as this build lays them out.
+. "$build/dist/layout.sh"
 
 # The file names as the game's own table has them.
 table=$(dirname "$0")/../src/tables/datafiles.h
@@ -102,7 +104,7 @@ test_files() {
   local odd="it's \"odd\" \$HOME ünï cödé"
   local prefix="$scratch/prefix $odd"
   install_into "$prefix"
-  local data="$prefix/share/games/coil" launcher="$prefix/bin/coil"
+  local data="$prefix/$data_dir" launcher="$prefix/$launcher_dir/coil"
   local game
   game=$(find "$prefix" -type f -path '*/coil/coil')
   check "the installed game is an executable ELF file" [ "$(head -c 4 -- "$game" | od -An -c | tr -d ' ')" = '177ELF' ]
@@ -223,28 +225,28 @@ STUB
   # An upgrade in another place: the same player's links follow it and the real game is started.
   local second="$scratch/second prefix"
   install_into "$second"
-  if run_coil "$second/bin/coil" "$home" - 2>"$scratch/err"; then status=0; else status=$?; fi
+  if run_coil "$second/$launcher_dir/coil" "$home" - 2>"$scratch/err"; then status=0; else status=$?; fi
   check "the real game, without a display, stops with status 1" [ "$status" -eq 1 ]
   check "the real game reports the missing display" grep -q '^coil: cannot start' "$scratch/err"
-  check "after an upgrade the links lead to the new install" player_folder_ok "$player" "$second/share/games/coil"
+  check "after an upgrade the links lead to the new install" player_folder_ok "$player" "$second/$data_dir"
   check "after an upgrade the played table is kept" same_file "$player/hiscore.dat" "$scratch/played-table"
 
   # The real game answers what the launcher hands it, with no folder made for the asking.
   local asker="$scratch/home asking"
   mkdir -p -- "$asker"
-  check "the real game names its version" prints_version run_coil "$second/bin/coil" "$asker" - --version
+  check "the real game names its version" prints_version run_coil "$second/$launcher_dir/coil" "$asker" - --version
   local wrong
   for wrong in --bogus '--scale 0'; do
     read -r -a args <<<"$wrong"
-    if run_coil "$second/bin/coil" "$asker" - "${args[@]}" 2>"$scratch/err"; then status=0; else status=$?; fi
+    if run_coil "$second/$launcher_dir/coil" "$asker" - "${args[@]}" 2>"$scratch/err"; then status=0; else status=$?; fi
     check "the real game refuses $wrong with status 2" [ "$status" -eq 2 ]
     check "the real game names $wrong in one line, then gives its usage" refusal_names "$scratch/err" "$wrong"
   done
   check "asking the real game makes no player folder" [ ! -e "$asker/.local" ]
 
-  rm -f -- "$second/libexec/coil/coil"
+  rm -f -- "$second/$game_dir/coil"
   for line in '' --help; do
-    if run_coil "$second/bin/coil" "$scratch/home three" - $line 2>"$scratch/err"; then status=0; else status=$?; fi
+    if run_coil "$second/$launcher_dir/coil" "$scratch/home three" - $line 2>"$scratch/err"; then status=0; else status=$?; fi
     check "coil $line without the game stops with status 1" [ "$status" -eq 1 ]
     check "coil $line without the game says to reinstall" grep -q '^coil: .*/coil is missing: reinstall Coil$' "$scratch/err"
   done
@@ -254,11 +256,11 @@ STUB
   # folder in ~/.local/share, so the installed default table is never played on.
   local self="$scratch/home self"
   install_into "$self/.local"
-  cp -- "$game" "$self/.local/libexec/coil/coil"
-  check "installed into ~/.local, the launcher starts the game" run_coil "$self/.local/bin/coil" "$self" -
+  cp -- "$game" "$self/.local/$game_dir/coil"
+  check "installed into ~/.local, the launcher starts the game" run_coil "$self/.local/$launcher_dir/coil" "$self" -
   check "installed into ~/.local, the game runs in the player's folder" recorded_run_is "$self/.local/share/coil"
   check "installed into ~/.local, the player's folder links to the installed data" \
-    player_folder_ok "$self/.local/share/coil" "$self/.local/share/games/coil"
+    player_folder_ok "$self/.local/share/coil" "$self/.local/$data_dir"
   finish
 }
 
@@ -289,14 +291,14 @@ test_window() {
   local home="$scratch/home"
   mkdir -p -- "$home"
 
-  window_tree "$prefix/bin/coil" "$home" '"Coil": .* 800x600+0+0' >"$scratch/fullscreen.txt"
+  window_tree "$prefix/$launcher_dir/coil" "$home" '"Coil": .* 800x600+0+0' >"$scratch/fullscreen.txt"
   check "by default the game's window named Coil covers the screen" \
     grep -q '"Coil": .* 800x600+0+0' "$scratch/fullscreen.txt"
 
   check "the full-screen window's class is coil/Coil" grep -q '"Coil": ("coil" "Coil") *800x600+0+0' "$scratch/fullscreen.txt"
 
   # The screen is too small for 2 x 640 x 480, so the window holds the picture at scale 1.
-  window_tree "$prefix/bin/coil" "$home" '"Coil": .* 640x480+' --window >"$scratch/windowed.txt"
+  window_tree "$prefix/$launcher_dir/coil" "$home" '"Coil": .* 640x480+' --window >"$scratch/windowed.txt"
   check "with --window the game opens a 640x480 window named Coil of class coil/Coil" \
     grep -q '"Coil": ("coil" "Coil") *640x480+' "$scratch/windowed.txt"
   check "with --window nothing covers the screen" bash -c '! grep -q "800x600+0+0" "$1"' _ "$scratch/windowed.txt"
@@ -345,18 +347,23 @@ test_metadata() {
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$scratch/man.txt" 2>"$scratch/man.err" || true
     check "the manual page formats without warnings" [ ! -s "$scratch/man.err" ]
     local word
-    for word in --window --fullscreen '--scale N' --fill --sharp --help --version Alt+Enter F11 'Play in a window'; do
+    for word in --window --fullscreen '--scale N' --fill --sharp --help --version Alt+Enter F11 'Play in a window' 'SEE ALSO'; do
       check "the manual page names $word" grep -qF -- "$word" "$scratch/man.txt"
     done
     [ ! -s "$scratch/man.err" ] || cat "$scratch/man.err"
   else
     echo "skipped: man or groff is not installed"
   fi
-  check "a plain install has the launcher in bin" [ -x "$prefix/bin/coil" ]
-  check "a plain install has no games folder" [ ! -e "$prefix/games" ]
-  check "a plain install brings the players' README" same_file "$prefix/share/doc/coil/README.md" "$(dirname "$0")/../dist/README.md"
-  check "a plain install brings LICENSE" same_file "$prefix/share/doc/coil/LICENSE" "$(dirname "$0")/../LICENSE"
-  check "the installed README links only to what is installed beside it" links_resolve "$prefix/share/doc/coil/README.md"
+  check "the launcher is in $launcher_dir" [ -x "$prefix/$launcher_dir/coil" ]
+  check "the launcher is in no other folder" [ "$(find "$prefix" -name coil -type f -not -path "*/$game_dir/coil")" = "$prefix/$launcher_dir/coil" ]
+  local doc="$prefix/$doc_dir"
+  check "the install brings the players' README" same_file "$doc/README.md" "$(dirname "$0")/../dist/README.md"
+  if [ "$layout" = plain ]; then
+    check "a plain install brings LICENSE" same_file "$doc/LICENSE" "$(dirname "$0")/../LICENSE"
+  else
+    check "a $layout install leaves the licence to the package's copyright file" [ ! -e "$doc/LICENSE" ]
+  fi
+  check "the installed README links only to what is installed beside it" links_resolve "$doc/README.md"
   finish
 }
 
@@ -403,12 +410,11 @@ test_package() {
   check "the package carries no LICENSE beside its copyright file" [ ! -e "$doc/LICENSE" ]
   check "the copyright file is machine-readable" \
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
-  # The last paragraph holds the licence's text: LICENSE after its title and notice.
-  check "the copyright file quotes LICENSE word for word" [ "$(awk '/^License: Expat$/ { text = ""; next }
-    { text = text $0 "\n" } END { printf "%s", text }' "$doc/copyright" | sed 's/^ //; s/^\.$//')" = \
+  # The paragraph that opens with the licence's name holds its text: LICENSE after its title and notice.
+  check "the copyright file quotes LICENSE word for word" [ "$(awk 'prev == "" && $0 == "License: Expat" { inside = 1; prev = $0; next }
+    /^$/ { inside = 0 } inside { text = text $0 "\n" } { prev = $0 } END { printf "%s", text }' "$doc/copyright" | sed 's/^ //; s/^\.$//')" = \
     "$(tail -n +5 "$source/LICENSE")" ]
-  check "the copyright contact is the maintainer" [ "$(sed -n 's/^Upstream-Contact: //p' "$doc/copyright")" = \
-    "$(dpkg-deb -f "$deb" Maintainer)" ]
+  check "the copyright file is the Debian package's" same_file "$doc/copyright" "$source/debian/copyright"
   local f
   for f in changelog.gz changelog.Debian.gz; do
     check "$f is compressed without a name or time stamp" gzip_without_name_or_time "$doc/$f"
@@ -422,7 +428,7 @@ test_package() {
   local status home="$scratch/home"
   if env -i PATH="$PATH" HOME="$home" "$root/usr/games/coil" 2>"$scratch/err"; then status=0; else status=$?; fi
   check "the packaged launcher starts the packaged game" grep -q '^coil: cannot start' "$scratch/err"
-  check "the packaged launcher lays out the player's folder" player_folder_ok "$home/.local/share/coil" "$root/usr/share/games/coil"
+  check "the packaged launcher lays out the player's folder" player_folder_ok "$home/.local/share/coil" "$root/usr/$data_dir"
 
   if command -v lintian >/dev/null; then
     if lintian --fail-on error,warning --info --display-info --pedantic "$deb" \
