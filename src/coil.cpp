@@ -19,6 +19,7 @@
 #include "desktop.h"
 #include "gamepad.h"
 #include "core/recorder.h"
+#include "core/replay_file.h"
 #include "kept_replays.h"
 #include "playback.h"
 #include "scores/challenge.h"
@@ -250,6 +251,14 @@ static void watch_between_ticks()
 }
 
 
+// A signal ends a replay as Escape does: the scratch folder goes with it.
+static void end_watch_by_signal(int number)
+{
+    leave_replay_folder();
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
 static void fail(const char *what, const char *detail)
 {
     fprintf(stderr, "coil: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
@@ -332,6 +341,8 @@ int main(int argc, char **argv)
         const char *why = enter_replay_folder();
         if (why)
             fail(why, nullptr);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            signal(s, end_watch_by_signal);
         watching = 1;
         keep_focus_losses_silent();
         host.wait = watch_between_ticks;
@@ -344,7 +355,10 @@ int main(int argc, char **argv)
     const char *why = start_program();
     if (why)
         fail(why, nullptr);
-    main_menu();
+    if (watching && replay_header.starts_at_game)
+        play_from_game_start(replay_header.game);
+    else
+        main_menu();
     if (watching)
         leave_replay_folder();
     else

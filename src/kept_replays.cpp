@@ -2,6 +2,7 @@
 #include "kept_replays.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "core/recorder.h"
+#include "core/safe_files.h"
 #include "game/ranking.h"
 #include "scores/hiscore_file.h"
 #include "scores/score_lock.h"
@@ -97,20 +100,25 @@ static int read_links(const HighScoreTable &table)
 
 static void write_links()
 {
-    char temporary[64];
-    snprintf(temporary, sizeof temporary, "%s.%d", LINKS_FILE, (int)getpid());
-    FILE *file = fopen(temporary, "w");
-    if (!file)
-        return;
-    int failed = fputs(LINKS_HEADING, file) == EOF;
-    for (int rank = 1; rank <= 10; rank++)
-        if (links[rank].present)
-            failed |= fprintf(file, "%d %d %s %s\n", rank, links[rank].score, links[rank].name, links[rank].file) < 0;
-    // The old side file stays until the new one is whole.
-    if (fclose(file) != 0 || failed || rename(temporary, LINKS_FILE) != 0) {
-        fprintf(stderr, "coil: cannot write %s: %s\n", LINKS_FILE, strerror(errno));
-        unlink(temporary);
+    std::string text = LINKS_HEADING;
+    for (int rank = 1; rank <= 10; rank++) {
+        char line[160];
+        if (links[rank].present) {
+            snprintf(line, sizeof line, "%d %d %s %s\n", rank, links[rank].score, links[rank].name, links[rank].file);
+            text += line;
+        }
     }
+    // The old side file stays until the new one is whole on disk.
+    int error = replace_durably(LINKS_FILE, text.data(), text.size());
+    if (error)
+        fprintf(stderr, "coil: cannot write %s: %s\n", LINKS_FILE, strerror(error));
+}
+
+// The folder as a folder of its own: a symbolic link in its place could lead the cleaning
+// into files that are not the game's, so such a folder is left alone and nothing is kept.
+static int open_replay_folder()
+{
+    return open(REPLAY_FOLDER, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 static int linked(const char *file)
@@ -121,43 +129,158 @@ static int linked(const char *file)
     return 0;
 }
 
-// A run's recording whose run is over: its process is gone.
-static int left_behind(const char *file)
+// A file of a run that is over, its process gone: PREFIX PID SUFFIX.
+static int left_by_dead_run(const char *file, const char *prefix, const char *suffix)
 {
-    size_t prefix = strlen(SESSION_PREFIX);
-    if (strncmp(file, SESSION_PREFIX, prefix) != 0)
+    size_t n = strlen(prefix);
+    if (strncmp(file, prefix, n) != 0)
         return 0;
     char *end;
-    long pid = strtol(file + prefix, &end, 10);
-    if (end == file + prefix || strcmp(end, REPLAY_SUFFIX) != 0 || pid <= 0)
+    long pid = strtol(file + n, &end, 10);
+    if (end == file + n || strcmp(end, suffix) != 0 || pid <= 0)
         return 0;
     return pid != getpid() && kill((pid_t)pid, 0) != 0 && errno == ESRCH;
 }
 
+// A run's recording, or a half-written side file, whose run is over.
+static int left_behind(const char *file)
+{
+    static const char LINKS_TEMPORARY[] = "links.txt.";
+    return left_by_dead_run(file, SESSION_PREFIX, REPLAY_SUFFIX) || left_by_dead_run(file, LINKS_TEMPORARY, "") ||
+           left_by_dead_run(file, LINKS_TEMPORARY, ".new");
+}
+
 static void prune()
 {
-    DIR *folder = opendir(REPLAY_FOLDER);
-    if (!folder)
+    int fd = open_replay_folder();
+    DIR *folder = fd < 0 ? nullptr : fdopendir(fd);
+    if (!folder) {
+        if (fd >= 0)
+            close(fd);
         return;
-    while (dirent *entry = readdir(folder)) {
-        if ((kept_name(entry->d_name) && !linked(entry->d_name)) || left_behind(entry->d_name)) {
-            char path[512];
-            snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, entry->d_name);
-            unlink(path);
+    }
+    while (dirent *entry = readdir(folder))
+        if ((kept_name(entry->d_name) && !linked(entry->d_name)) || left_behind(entry->d_name))
+            unlinkat(fd, entry->d_name, 0);
+    closedir(folder);
+}
+
+// The claim a kept replay ends with for `row`, without its rank, which later rows may change.
+static void row_claim_tail(const HighScoreEntry &row, char *tail, size_t size)
+{
+    int length = 6;
+    while (length > 0 && row.name[length - 1] == ' ')
+        length--;
+    snprintf(tail, size, " \"%.*s\" %d %c", length, row.name, digits_total(row.score, 4), row.letter);
+}
+
+// The last line of a file, without its newline.
+static int last_line(const char *path, char *line, size_t size)
+{
+    FILE *file = fopen(path, "re");
+    if (!file)
+        return 0;
+    char buffer[512];
+    int found = 0;
+    if (fseek(file, -(long)sizeof buffer + 1, SEEK_END) != 0)
+        rewind(file);
+    while (fgets(buffer, sizeof buffer, file)) {
+        snprintf(line, size, "%.*s", (int)strcspn(buffer, "\n"), buffer);
+        found = 1;
+    }
+    fclose(file);
+    return found;
+}
+
+// Whether `line` is a row claim "# row RANK TAIL".
+static int claims_row(const char *line, const char *tail)
+{
+    int rank, used = 0;
+    return sscanf(line, "# row %d%n", &rank, &used) == 1 && used && strcmp(line + used, tail) == 0;
+}
+
+// The first line of a recording that claims the row, into `line`.
+static int find_row_claim(const char *path, const char *tail, char *line, size_t size)
+{
+    FILE *file = fopen(path, "re");
+    if (!file)
+        return 0;
+    char buffer[512];
+    int found = 0;
+    while (!found && fgets(buffer, sizeof buffer, file)) {
+        buffer[strcspn(buffer, "\n")] = 0;
+        if (claims_row(buffer, tail)) {
+            snprintf(line, size, "%s", buffer);
+            found = 1;
         }
     }
+    fclose(file);
+    return found;
+}
+
+static void kept_file_name(const HighScoreEntry &row, Link *link, int copy)
+{
+    time_t now = time(nullptr);
+    char date[32];
+    strftime(date, sizeof date, "%Y%m%d-%H%M%S", localtime(&now));
+    if (copy == 1)
+        snprintf(link->file, sizeof link->file, "%s-%d-%s%s", date, link->score, link->name, REPLAY_SUFFIX);
+    else
+        snprintf(link->file, sizeof link->file, "%s-%d-%s-%d%s", date, link->score, link->name, copy, REPLAY_SUFFIX);
+}
+
+// A row the table has and no link names: a run that ended between writing the table and
+// linking its replay. Its kept replay is linked if it was written, else cut from that
+// run's recording, which a run that is over leaves behind.
+static int recover_row(int rank, int fd)
+{
+    const HighScoreEntry &row = stored_table.rows[rank - 1];
+    char tail[64], line[512], path[512];
+    row_claim_tail(row, tail, sizeof tail);
+    Link link = {0, digits_total(row.score, 4), "", ""};
+    row_name(row, link.name);
+    DIR *folder = fdopendir(dup(fd));
+    if (!folder)
+        return 0;
+    char session[512] = "";
+    while (dirent *entry = readdir(folder)) {
+        snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, entry->d_name);
+        if (kept_name(entry->d_name) && !linked(entry->d_name) && last_line(path, line, sizeof line) &&
+            claims_row(line, tail)) {
+            strcpy(link.file, entry->d_name);
+            link.present = 1;
+            break;
+        }
+        if (left_behind(entry->d_name) && strncmp(entry->d_name, SESSION_PREFIX, strlen(SESSION_PREFIX)) == 0 &&
+            find_row_claim(path, tail, line, sizeof line))
+            snprintf(session, sizeof session, "%s", path);
+    }
     closedir(folder);
+    for (int copy = 1; copy <= 9 && !link.present && session[0] && find_row_claim(session, tail, line, sizeof line);
+         copy++) {
+        kept_file_name(row, &link, copy);
+        snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, link.file);
+        link.present = cut_game_recording(session, line, path);
+    }
+    if (link.present)
+        links[rank] = link;
+    return link.present;
 }
 
 void tidy_replays()
 {
-    struct stat info;
-    if (stat(REPLAY_FOLDER, &info) != 0)
+    int fd = open_replay_folder();
+    if (fd < 0)
         return;
     // Held throughout, so that a replay another game is keeping meanwhile is never taken for a stray one.
     lock_scores();
     load_high_scores();
-    if (read_links(stored_table) > 0)
+    int changed = read_links(stored_table) > 0;
+    for (int rank = 1; rank <= 10; rank++)
+        if (!links[rank].present)
+            changed |= recover_row(rank, fd);
+    close(fd);
+    if (changed)
         write_links();
     prune();
     unlock_scores();
@@ -169,6 +292,12 @@ int record_session()
         fprintf(stderr, "coil: cannot make %s, so no replays are kept: %s\n", REPLAY_FOLDER, strerror(errno));
         return 0;
     }
+    int fd = open_replay_folder();
+    if (fd < 0) {
+        fprintf(stderr, "coil: %s is not a folder of its own, so no replays are kept\n", REPLAY_FOLDER);
+        return 0;
+    }
+    close(fd);
     char path[64];
     snprintf(path, sizeof path, "%s/%s%d%s", REPLAY_FOLDER, SESSION_PREFIX, (int)getpid(), REPLAY_SUFFIX);
     const char *why = start_recording(path, "");
@@ -197,20 +326,12 @@ void keep_row_replay()
     const HighScoreEntry &row = new_table.rows[rank - 1];
     link = {1, digits_total(row.score, 4), "", ""};
     row_name(row, link.name);
-    time_t now = time(nullptr);
-    char date[32];
-    strftime(date, sizeof date, "%Y%m%d-%H%M%S", localtime(&now));
     link.present = 0;
-    char name[7];
-    strcpy(name, link.name);
     for (int copy = 1; copy <= 9 && !link.present; copy++) {
         char path[160];
-        if (copy == 1)
-            snprintf(link.file, sizeof link.file, "%s-%d-%s%s", date, link.score, name, REPLAY_SUFFIX);
-        else
-            snprintf(link.file, sizeof link.file, "%s-%d-%s-%d%s", date, link.score, name, copy, REPLAY_SUFFIX);
+        kept_file_name(row, &link, copy);
         snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, link.file);
-        link.present = copy_recording(path);
+        link.present = keep_game_recording(path);
     }
     write_links();
     prune();

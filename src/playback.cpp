@@ -15,96 +15,110 @@
 #include "core/replay_file.h"
 #include "core/script.h"
 
-// A recorded line, its codes kept in one array for the whole replay.
-struct ReplayStep {
-    ScriptAction action;
-    int first_code, code_count;
-    long ticks;
-};
-
-static std::vector<ReplayStep> steps;
-static std::vector<int> codes;
-static size_t next_step = 0;
+// The replay is read a wake-up at a time as it plays, so a long one costs no more memory
+// than a short one; the reader stays at the next wake-up's first line.
+static FILE *replay_file = nullptr;
+static long body_at = 0;
+static int body_line = 0;
 static std::atomic<int> clock_ticks{0};
 static char scratch[4096];
+static int ended = 0;
 
-// Replays are a few kilobytes a minute; this bounds what a wrong file can make us read.
-static const long REPLAY_LIMIT = 256L << 20;
+// A wake-up read ahead whose ticks are not yet due: its events, its losses and its ticks.
+struct RecordedWake {
+    int read;
+    std::vector<int> codes;
+    std::vector<KeyEventKind> kinds;
+    int focus_losses;
+    int ticks;
+    int close;
+};
+static RecordedWake next_wake;
 
-static const char *read_file(const char *path, std::string *text)
+// Reads the next line that is a command; returns 0 at the end, -1 on a bad line with `why` set.
+static int next_command(FILE *file, int *line_number, ScriptCommand *command, char *why, size_t size,
+                        const char *path)
 {
-    FILE *file = fopen(path, "rb");
-    if (!file)
-        return strerror(errno);
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0 && (long)text->size() < REPLAY_LIMIT)
-        text->append(buffer, n);
-    int failed = ferror(file);
-    fclose(file);
-    if (failed)
-        return "cannot read it";
-    if ((long)text->size() >= REPLAY_LIMIT)
-        return "too long to be a replay";
+    static char line[8192];
+    for (long before = ftell(file); fgets(line, sizeof line, file); before = ftell(file)) {
+        ++*line_number;
+        size_t length = strlen(line);
+        const char *word = "";
+        const char *bad = nullptr;
+        // fgets stops at a newline only, so a line shorter than what it took holds a zero byte.
+        if ((long)length != ftell(file) - before)
+            bad = "a zero byte";
+        else if (line[length - 1] != '\n' && !feof(file))
+            bad = "line too long";
+        if (!bad) {
+            line[strcspn(line, "\n")] = 0;
+            bad = parse_script_line(line, command, &word);
+        }
+        if (!bad) {
+            switch (command->action) {
+            case SCRIPT_NOTHING:
+                continue;
+            case SCRIPT_PRESS: case SCRIPT_RELEASE: case SCRIPT_HOLD: case SCRIPT_UNFOCUS: case SCRIPT_CLOSE:
+            case SCRIPT_TICK: case SCRIPT_IDLE:
+                return 1;
+            default:
+                bad = "a replay holds only press, release, hold, unfocus, close, tick and idle", word = line;
+            }
+        }
+        snprintf(why, size, "%s: line %d: %s: %.40s", path, *line_number, bad, word);
+        return -1;
+    }
+    return 0;
+}
+
+// Checks the whole replay once, line by line, and leaves `file` at its body.
+static const char *check_replay(const char *path, FILE *file)
+{
+    static char why[512];
+    int lines = 0;
+    const char *wrong = read_replay_header_from(file, &replay_header, &lines);
+    if (wrong) {
+        snprintf(why, sizeof why, "%s: %s", path, wrong);
+        return why;
+    }
+    body_at = ftell(file);
+    body_line = lines;
+    static ScriptCommand command;
+    int line_number = lines, got;
+    while ((got = next_command(file, &line_number, &command, why, sizeof why, path)) > 0)
+        ;
+    if (got < 0)
+        return why;
+    if (ferror(file) || fseek(file, body_at, SEEK_SET) != 0) {
+        snprintf(why, sizeof why, "%s: cannot read it", path);
+        return why;
+    }
+    next_wake.read = 0;
+    ended = 0;
     return nullptr;
 }
 
 const char *load_replay(const char *path)
 {
     static char why[512];
-    std::string text;
-    const char *wrong = read_file(path, &text);
-    if (wrong) {
-        snprintf(why, sizeof why, "%s: %s", path, wrong);
+    if (replay_file)
+        fclose(replay_file);
+    replay_file = fopen(path, "re");
+    if (!replay_file) {
+        snprintf(why, sizeof why, "%s: %s", path, strerror(errno));
         return why;
     }
-    return read_replay(path, text);
+    return check_replay(path, replay_file);
 }
 
 const char *read_replay(const char *path, const std::string &text)
 {
-    static char why[512];
-    size_t body;
-    steps.clear();
-    codes.clear();
-    next_step = 0;
-    const char *wrong = read_replay_header(text.data(), text.size(), &replay_header, &body);
-    if (wrong) {
-        snprintf(why, sizeof why, "%s: %s", path, wrong);
-        return why;
-    }
-    int line_number = 1;
-    for (size_t i = 0; i < body; i++)
-        line_number += text[i] == '\n';
-    static ScriptCommand command;
-    for (size_t at = body; at < text.size(); line_number++) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        const char *word = "";
-        const char *bad = memchr(line.data(), 0, line.size()) ? "a zero byte"
-                                                               : parse_script_line(line.c_str(), &command, &word);
-        if (!bad) {
-            switch (command.action) {
-            case SCRIPT_NOTHING:
-                continue;
-            case SCRIPT_PRESS: case SCRIPT_RELEASE: case SCRIPT_HOLD: case SCRIPT_UNFOCUS: case SCRIPT_CLOSE:
-            case SCRIPT_TICK: case SCRIPT_IDLE:
-                break;
-            default:
-                bad = "a replay holds only press, release, hold, unfocus, close, tick and idle", word = line.c_str();
-            }
-        }
-        if (bad) {
-            snprintf(why, sizeof why, "%s: line %d: %s: %.40s", path, line_number, bad, word);
-            return why;
-        }
-        steps.push_back({command.action, (int)codes.size(), command.held_count, command.ticks});
-        codes.insert(codes.end(), command.held, command.held + command.held_count);
-    }
-    return nullptr;
+    if (replay_file)
+        fclose(replay_file);
+    replay_file = text.empty() ? fopen("/dev/null", "r") : fmemopen((void *)text.data(), text.size(), "r");
+    if (!replay_file)
+        return "out of memory";
+    return check_replay(path, replay_file);
 }
 
 const char *enter_replay_folder()
@@ -132,29 +146,61 @@ void hold_replay()
     clock_ticks.store(0);
 }
 
+// Reads the next recorded wake-up into next_wake; 0 after the last.
+static int read_wake()
+{
+    static ScriptCommand command;
+    char why[512];
+    next_wake.codes.clear();
+    next_wake.kinds.clear();
+    next_wake.focus_losses = next_wake.ticks = next_wake.close = 0;
+    while (next_command(replay_file, &body_line, &command, why, sizeof why, "") > 0) {
+        switch (command.action) {
+        case SCRIPT_UNFOCUS:
+            next_wake.focus_losses++;
+            break;
+        case SCRIPT_CLOSE:
+            next_wake.close = 1;
+            return 1;
+        case SCRIPT_TICK:
+            next_wake.ticks = (int)command.ticks;
+            return 1;
+        case SCRIPT_IDLE:
+            return 1;
+        default:
+            for (int i = 0; i < command.held_count; i++) {
+                next_wake.codes.push_back(command.held[i]);
+                next_wake.kinds.push_back(script_event_kind(command.action));
+            }
+        }
+    }
+    return 0;
+}
+
+int replay_ended()
+{
+    return ended;
+}
+
 int play_next_wake()
 {
-    // The wake-up's events go in only once its ticks are due, all at the same moment.
-    size_t end = next_step;
-    while (end < steps.size() && steps[end].action != SCRIPT_TICK && steps[end].action != SCRIPT_IDLE &&
-           steps[end].action != SCRIPT_CLOSE)
-        end++;
-    if (end >= steps.size() || steps[end].action == SCRIPT_CLOSE)
+    if (ended)
         return 0;
-    int ticks = steps[end].action == SCRIPT_TICK ? (int)steps[end].ticks : 0;
-    if (clock_ticks.load() < ticks)
-        return 0;
-    clock_ticks.fetch_sub(ticks);
-    for (size_t s = next_step; s < end; s++) {
-        const ReplayStep &step = steps[s];
-        if (step.action == SCRIPT_UNFOCUS) {
-            focus_losses.fetch_add(1);
-            continue;
+    if (!next_wake.read) {
+        if (!replay_file || !read_wake() || next_wake.close) {
+            ended = 1;
+            return 0;
         }
-        for (int i = 0; i < step.code_count; i++)
-            queue_change(codes[step.first_code + i], script_event_kind(step.action));
+        next_wake.read = 1;
     }
-    ticks_arrived.fetch_add(ticks);
-    next_step = end + 1;
+    // The wake-up's events go in only once its ticks are due, all at the same moment.
+    if (clock_ticks.load() < next_wake.ticks)
+        return 0;
+    clock_ticks.fetch_sub(next_wake.ticks);
+    focus_losses.fetch_add(next_wake.focus_losses);
+    for (size_t i = 0; i < next_wake.codes.size(); i++)
+        queue_change(next_wake.codes[i], next_wake.kinds[i]);
+    ticks_arrived.fetch_add(next_wake.ticks);
+    next_wake.read = 0;
     return 1;
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// Reads and checks the whole replay at `path` before anything opens. Returns null, or one
-// line saying why it cannot be played.
+// Checks the whole replay at `path` line by line before anything opens, and keeps it open
+// to read as it plays. Returns null, or one line saying why it cannot be played.
 const char *load_replay(const char *path);
 // The same for a replay's text, named `path` in what it says.
 const char *read_replay(const char *path, const std::string &text);
@@ -20,6 +20,8 @@ void pace_replay();
 // Hands the game the next recorded wake-up once the timer has brought as many ticks as it
 // holds. Returns 1 when it did, 0 while it waits and after the last.
 int play_next_wake();
+// Whether the last recorded wake-up has been handed over.
+int replay_ended();
 
 // The timer's ticks that came while the window was without the focus do not count.
 void hold_replay();

@@ -5,11 +5,17 @@
 
 #include "core/assets.h"
 #include "core/clock.h"
+#include "core/keys.h"
+#include "core/random.h"
 #include "core/readers.h"
+#include "core/replay_file.h"
 #include "core/redraw.h"
+#include "core/wipe.h"
 #include "core/settings.h"
+#include "game/game_screen.h"
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
+#include "screens/main_menu.h"
 
 static int failing_buffers = 0;
 
@@ -53,4 +59,27 @@ void shut_down()
     destroy_bitmap(wipe_buffer);
     back_buffer = wipe_buffer = nullptr;
     allegro_exit();
+}
+
+void play_from_game_start(const ReplayGameStart &game)
+{
+    choose_speed_level(game.speed_level);
+    settings.theme = settings.theme_cursor = game.theme;
+    settings.SnakeSprites = THEME_SPRITES[game.theme - 1];
+    settings.effects_on = game.effects_on;
+    settings.effects_mark = game.effects_on ? 1 : 2;
+    settings.music_on = game.music_on;
+    settings.music_mark = game.music_on ? 1 : 2;
+    if (!game.music_on)
+        stop_music();
+    skip_random_draws(game.draws);
+    for (int i = 0; i < game.held_count; i++)
+        queue_change(game.held[i], EVENT_HOLD);
+    take_key_events();
+    load_high_scores();
+    read_top_score();
+    run_game();
+    // The game was left as a game is, for the menu, which goes on as the recording does.
+    wipe_screen();
+    main_menu();
 }

@@ -12,3 +12,9 @@ void fail_buffer_allocation(int buffers);
 
 // Destroys the buffers and shuts the library down.
 void shut_down();
+
+struct ReplayGameStart;
+// A kept replay starts where its game began: the options, the random numbers and the held
+// codes as they were then, the table read from the score files of that moment, and the
+// game screen entered as the menu enters it.
+void play_from_game_start(const ReplayGameStart &game);

@@ -39,6 +39,7 @@ static bool exists(const std::string &path)
 // the game screen and name entry do it.
 static void finish_game(int score, const char *name)
 {
+    record_game_start();
     clear_counters();
     for (int d = 0, s = score; d < 4; d++, s /= 10)
         counters.score_digits[d] = s % 10;
@@ -101,7 +102,7 @@ TEST(KeptReplays, ARowKeepsItsReplayWhichFollowsItsRowAndGoesWithIt)
     EXPECT_TRUE(std::regex_match(first[0], std::regex("9 [0-9]+ ann [0-9]{8}-[0-9]{6}-[0-9]+-ann\\.replay")))
         << first[0];
     std::string ann = file_of(first[0]);
-    EXPECT_EQ(slurp(ann).rfind("# coil replay 1\n", 0), 0u) << "the replay so far, header first";
+    EXPECT_EQ(slurp(ann).rfind("# coil replay 2\n", 0), 0u) << "the game's replay, header first";
 
     // A second game ties the ninth row and goes in above it: the first row's link moves to 10.
     finish_game(ninth, "bo");

@@ -22,6 +22,16 @@ static std::string session_script()
     return slurp(COIL_SESSIONS "full_session.txt");
 }
 
+// A wake-up that takes in a full queue of the longest names, each its own line: more than
+// any fixed buffer for a wake-up's lines would hold.
+static std::string full_queue()
+{
+    std::string lines;
+    for (int i = 0; i < 512; i++)
+        lines += "press BACKSPACE\nrelease ENTER_PAD\n";
+    return lines;
+}
+
 // Recorded runs: every kind of input a replay must hold, and the ways a run can end.
 struct RecordedRun {
     const char *what;
@@ -41,6 +51,9 @@ static const RecordedRun RUNS[] = {
      TO_GAME + "tick 2\nunfocus\nidle\ntick\nunfocus\ntick\nkeys N\nidle\nkeys\ntick 3\n" +
          "keys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nunfocus\ntick\ntap Q\ntick\ntap ENTER\ntick 2\n"
          "tick 4\nclose\n"},
+    {"a full queue of the longest names in one wake-up, in play and while a name is typed",
+     TO_GAME + "tick 3\n" + full_queue() + "tick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\ntick\n" +
+         full_queue() + "tick 2\ntap B O\ntick 3\n"},
     {"a backlog: keys changed between batches of ticks",
      TO_GAME + "keys UP\ntick 3\nkeys LEFT\ntick 2\nkeys DOWN RIGHT\ntick 5\nkeys\ntick 9\n"},
 };
@@ -101,14 +114,17 @@ static RunResult run_game(const std::string &args)
     return result;
 }
 
-TEST(Replay, ADamagedReplayOrAnotherVersionsGetsOneLineAndStatus2)
+TEST(Replay, ADamagedReplayOrAnotherBuildsGetsOneLineAndStatus2)
 {
     std::string dir = open_table_dir();
     run_headless(dir, "tick\ntap DOWN\ntick\n", "--record '" + dir + "/good.replay'");
     std::string good = slurp(dir + "/good.replay");
-    size_t version = good.find("# version ");
+    size_t rules = good.find("# rules ");
     std::string other = good;
-    other.replace(version, good.find('\n', version) - version, "# version 0.9.0");
+    other.replace(rules, good.find('\n', rules) - rules, "# rules 1.0.0-000000000000");
+    // A replay of the first format names no rules, only the version that wrote it.
+    std::string old = good;
+    old.replace(0, good.find('\n', rules) + 1, "# coil replay 1\n# version 0.9.0\n");
     std::string damaged = good;
     damaged.replace(good.find("# bytes ") + 8, 2, "zz");
     struct Case {
@@ -118,7 +134,9 @@ TEST(Replay, ADamagedReplayOrAnotherVersionsGetsOneLineAndStatus2)
         bool runner_too;   // the runner takes a file without a header as a script, and reads lines as it goes
     };
     const Case CASES[] = {
-        {"another version's", other, "recorded by Coil 0.9.0", true},
+        {"another build's rules", other, "recorded under the rules 1.0.0-000000000000, and this Coil plays by", true},
+        {"another version's, of the first format", old, "recorded by Coil 0.9.0", true},
+        {"a format to come", "# coil replay 3\n" + good.substr(good.find('\n') + 1), "format", true},
         {"cut inside the header", good.substr(0, 300), "fewer bytes of a score file", true},
         {"a damaged byte", damaged, "damaged", true},
         {"no header", "tick\ntap DOWN\n", "not a Coil replay", false},

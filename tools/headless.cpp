@@ -1,12 +1,14 @@
 // headless.cpp: runs the real game without display, sound or timer, paced by a script
 #include <allegro.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "core/clock.h"
@@ -20,6 +22,7 @@
 #include "game/counters.h"
 #include "game/name_entry.h"
 #include "game/ranking.h"
+#include "kept_replays.h"
 #include "png.h"
 #include "scores/challenge.h"
 #include "scores/hiscore_file.h"
@@ -38,6 +41,16 @@ static char scratch[4096];
 static char start_folder[2048];   // where relative paths count from, a replay's folder aside
 static int keep_scratch = 0;
 static int games_over = 0;
+
+// --verify: the replay's claims are compared with the game's as it plays, and one line
+// says whether the replay makes its row.
+static int verifying = 0;
+static int keeping = 0;   // --keep: the replays of the table's rows are kept as the game keeps them
+static int any_rules = 0;
+static std::deque<std::string> claims_made;
+static std::string row_verified;
+static long replay_ticks = 0;
+static int claims_checked = 0;
 
 // A tick brings at most two frames, the pause dialog's and the resumed game's; a game
 // that presents frames beyond that without waiting would never hand control back.
@@ -77,7 +90,7 @@ static int ranked_row()
 
 static void print_game_over()
 {
-    if (!replaying || trace_replay)
+    if (!replaying || trace_replay || verifying)
         return;
     char prefix[32];
     snprintf(prefix, sizeof prefix, "game %d: ", ++games_over);
@@ -90,7 +103,9 @@ static void print_game_over()
 
 static void print_row_saved()
 {
-    if (!replaying || trace_replay)
+    if (keeping)
+        keep_row_replay();
+    if (!replaying || trace_replay || verifying)
         return;
     int k = ranked_row();
     const HighScoreEntry &row = new_table.rows[k - 1];
@@ -101,15 +116,85 @@ static void print_row_saved()
            digits_total(row.score, 4));
 }
 
+// "row 1 "bob" 57 i" as the verdict says it.
+static std::string row_words(const std::string &claim)
+{
+    int rank, score, used = 0;
+    char name[16] = "", letter = '?';
+    if (sscanf(claim.c_str(), "row %d \"%15[a-z ]\" %d %c%n", &rank, name, &score, &letter, &used) < 4 &&
+        sscanf(claim.c_str(), "row %d \"\" %d %c", &rank, &score, &letter) != 3)
+        return claim;
+    char words[96];
+    snprintf(words, sizeof words, "row %d \"%s\", score %d, speed %c", rank, name, score, letter);
+    return words;
+}
+
+static void leave_scratch()
+{
+    if (replaying && !keep_scratch && scratch[0])
+        remove_scratch_folder(scratch);
+    scratch[0] = 0;
+}
+
+static void verdict(int status)
+{
+    int verified = 0;
+    if (replay_header.format < 2) {
+        std::string row;
+        for (const std::string &claim : claims_made)
+            if (claim.rfind("row ", 0) == 0)
+                row = claim;
+        if (!row.empty()) {
+            printf("verified: %s (a format 1 replay: it holds no claims, so nothing was checked)\n", row_words(row).c_str());
+            verified = 1;
+        } else {
+            printf("not verified: the replay makes no row in the table (a format 1 replay, without claims)\n");
+        }
+    } else if (!row_verified.empty()) {
+        printf("verified: %s (%d claims checked)\n", row_words(row_verified).c_str(), claims_checked);
+        verified = 1;
+    } else {
+        printf("not verified: the replay ends at tick %ld before any name is confirmed\n", replay_ticks);
+    }
+    fflush(stdout);
+    leave_scratch();
+    exit(verified && status == 0 ? 0 : 1);
+}
+
+// A claim of the replay's against the one the game made at the same point.
+static void check_claim(const char *claim)
+{
+    std::string made = claims_made.empty() ? "" : claims_made.front();
+    if (!claims_made.empty())
+        claims_made.pop_front();
+    if (made == claim) {
+        claims_checked++;
+        if (made.rfind("row ", 0) == 0)
+            row_verified = made;
+        return;
+    }
+    printf("not verified: at tick %ld (line %d) the replay claims %s, but the game made %s\n", replay_ticks,
+           script_line, claim, made.empty() ? "no claim there" : made.c_str());
+    fflush(stdout);
+    leave_scratch();
+    exit(1);
+}
+
+static void note_claim(const char *line)
+{
+    claims_made.push_back(line);
+}
+
 static void finish(int status)
 {
-    stop_recording(1);
+    stop_recording(!keeping);
+    if (verifying && replaying)
+        verdict(status);
     if (replaying && !trace_replay && status == 0) {
         print_counters("at the end: ");
         printf(", %d game%s over\n", games_over, games_over == 1 ? "" : "s");
     }
-    if (replaying && !keep_scratch)
-        remove_scratch_folder(scratch);
+    leave_scratch();
     fflush(stdout);
     if (backdrop_check().failed > 0) {
         fprintf(stderr, "coil-headless: %d of %d partial redraws or frame copies did not give the whole picture\n",
@@ -234,12 +319,36 @@ static void move_axes(const int *pairs, int count)
 }
 
 // Takes script lines until one hands control back to the game.
+// The first line, read to tell a replay from a script, when it was a script's.
+static char first_line[8192];
+
+static int next_script_line(char *line, size_t size)
+{
+    if (first_line[0]) {
+        snprintf(line, size, "%s", first_line);
+        first_line[0] = 0;
+    } else if (!fgets(line, (int)size, script)) {
+        return 0;
+    }
+    if (!strchr(line, '\n') && !feof(script)) {
+        script_line++;
+        script_error("line too long", "");
+    }
+    return 1;
+}
+
 static void read_script()
 {
     static char line[8192];
     static ScriptCommand command;
-    while (fgets(line, sizeof line, script)) {
+    while (next_script_line(line, sizeof line)) {
         script_line++;
+        if (replaying && (strncmp(line, "# check ", 8) == 0 || strncmp(line, "# row ", 6) == 0)) {
+            line[strcspn(line, "\n")] = 0;
+            if (verifying && replay_header.format >= 2)
+                check_claim(line + 2);
+            continue;
+        }
         const char *word;
         const char *why = parse_script_line(line, &command, &word);
         if (why)
@@ -290,6 +399,7 @@ static void read_script()
             finish(0);
             break;
         case SCRIPT_TICK:
+            replay_ticks += command.ticks;
             ticks_arrived.fetch_add((int)command.ticks);
             frames_at_handover = frames_presented, ticks_handed = command.ticks;
             return;
@@ -310,37 +420,39 @@ static void read_script()
     finish(0);
 }
 
-static const char USAGE[] = "usage: coil-headless [--record FILE] [--scores DIR] [--trace] [SCRIPT]\n";
+static const char USAGE[] =
+    "usage: coil-headless [--record FILE | --keep] [--scores DIR] [--trace] [SCRIPT]\n"
+    "       coil-headless --verify [--any-rules] REPLAY\n";
 
-// The whole script, which is a replay when it starts with a replay's header.
-static std::string script_text;
-
-static void read_whole(FILE *file)
+// Signals end a replay as its end does: the scratch folder goes with it.
+static void end_by_signal(int signal)
 {
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        script_text.append(buffer, n);
+    leave_scratch();
+    ::signal(signal, SIG_DFL);
+    raise(signal);
 }
 
-// Sets up a replay's own folder and moves into it; the script then starts after the header.
-static int start_replay(const char *named, const char *scores)
+// Sets up a replay's own folder and moves into it; the script then goes on after the header.
+static int start_replay(const char *named, const char *scores, const char *first)
 {
-    size_t body;
-    const char *why = read_replay_header(script_text.data(), script_text.size(), &replay_header, &body);
+    int lines;
+    const char *why = read_replay_header_from(script, &replay_header, &lines, any_rules, first);
     if (!why)
         why = make_scratch_folder(&replay_header, scores, scratch, sizeof scratch);
     if (!why && chdir(scratch) != 0)
         why = "cannot enter the replay's folder";
     if (why) {
+        if (scratch[0] && !scores)
+            remove_scratch_folder(scratch);
+        scratch[0] = 0;
         fprintf(stderr, "coil-headless: %s: %s\n", named, why);
         return 0;
     }
-    for (size_t i = 0; i < body; i++)
-        script_line += script_text[i] == '\n';
-    script_text.erase(0, body);
+    script_line += lines;
     replaying = 1;
     keep_scratch = scores != nullptr;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        signal(s, end_by_signal);
     return 1;
 }
 
@@ -353,6 +465,12 @@ int main(int argc, char **argv)
             i++;
         } else if (strcmp(argv[i], "--trace") == 0) {
             trace_replay = 1;
+        } else if (strcmp(argv[i], "--verify") == 0) {
+            verifying = 1;
+        } else if (strcmp(argv[i], "--keep") == 0) {
+            keeping = 1;
+        } else if (strcmp(argv[i], "--any-rules") == 0) {
+            any_rules = 1;
         } else if (!named && argv[i][0] != '-') {
             named = argv[i];
         } else {
@@ -373,23 +491,32 @@ int main(int argc, char **argv)
         }
         record = record_path;
     }
-    FILE *file = named ? fopen(named, "r") : stdin;
-    if (!file) {
-        fprintf(stderr, "coil-headless: cannot read %s: %s\n", named, strerror(errno));
-        return 1;
-    }
-    read_whole(file);
-    if (named)
-        fclose(file);
-    if (script_text.compare(0, strlen(REPLAY_MAGIC), REPLAY_MAGIC) == 0 &&
-        !start_replay(named ? named : "standard input", scores))
+    if (verifying && (!named || record || trace_replay)) {
+        fprintf(stderr, "%s", USAGE);
         return 2;
-    script = script_text.empty() ? fopen("/dev/null", "r") : fmemopen(script_text.data(), script_text.size(), "r");
-    if (!script) {
-        fprintf(stderr, "coil-headless: cannot read the script: out of memory\n");
-        return 1;
     }
-    if (record) {
+    script = named ? fopen(named, "r") : stdin;
+    if (!script) {
+        fprintf(stderr, "coil-headless: cannot read %s: %s\n", named, strerror(errno));
+        return verifying ? 2 : 1;
+    }
+    // Read a line at a time, a replay of any length stays a few kilobytes in memory.
+    if (!fgets(first_line, sizeof first_line, script))
+        first_line[0] = 0;
+    if (strncmp(first_line, REPLAY_MAGIC, strlen(REPLAY_MAGIC)) == 0) {
+        if (!start_replay(named ? named : "standard input", scores, first_line))
+            return 2;
+        first_line[0] = 0;
+    } else if (verifying) {
+        fprintf(stderr, "coil-headless: %s: not a Coil replay: it does not start with its header\n", named);
+        return 2;
+    }
+    if (record)
+        keeping = 0;
+    if (keeping && !replaying) {
+        tidy_replays();
+        record_session();
+    } else if (record) {
         const char *why = start_recording(record, "");
         if (why) {
             fprintf(stderr, "coil-headless: cannot write %s: %s\n", record, why);
@@ -413,6 +540,8 @@ int main(int argc, char **argv)
     host.trace = print_trace;
     host.game_over = print_game_over;
     host.row_saved = print_row_saved;
+    if (replaying)
+        host.claim = note_claim;
     filter_keys(1);
     rest_pad();
     check_backdrop_restores(getenv("COIL_CHECK_BACKDROP") != nullptr);
@@ -424,7 +553,10 @@ int main(int argc, char **argv)
         print_trace("exit 1");
         finish(1);
     }
-    main_menu();
+    if (replaying && replay_header.starts_at_game)
+        play_from_game_start(replay_header.game);
+    else
+        main_menu();
     destroy_bitmap(screen);
     screen = nullptr;
     shut_down();

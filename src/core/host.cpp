@@ -11,7 +11,7 @@
 static void no_period(long) {}
 static void no_wait() {}
 
-Host host = {no_period, no_wait, no_wait, nullptr, 0, 0, nullptr, nullptr, nullptr};
+Host host = {no_period, no_wait, no_wait, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
 void idle_wait()
 {
@@ -23,6 +23,13 @@ void idle_wait()
     tick_counter.fetch_add(ticks);
     take_key_events();
     record_wake(ticks, take_focus_losses());
+}
+
+void make_claim(const char *line)
+{
+    record_claim(line);
+    if (host.claim)
+        host.claim(line);
 }
 
 void trace_event(const char *format, ...)

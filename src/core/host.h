@@ -13,6 +13,7 @@ struct Host {
     void (*poll_pad)();                   // reads the pad into the key queue; null without one
     void (*game_over)();                  // a game ended and was ranked, its counters still set
     void (*row_saved)();                  // a name was confirmed and the table written
+    void (*claim)(const char *line);      // the game claims this of its state; null unless a replay is checked
 };
 
 extern Host host;
@@ -20,4 +21,8 @@ extern Host host;
 // The wait between frames: sleeps until something arrives, then takes in the ticks, key
 // events and focus losses that did, in one go, and records them when a replay is kept.
 void idle_wait();
+// What the game claims of itself as it plays ("check ...", "row ..."): written into the
+// recording, and handed to a runner that checks a replay's claims.
+void make_claim(const char *line);
+
 void trace_event(const char *format, ...) __attribute__((format(printf, 1, 2)));

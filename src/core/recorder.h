@@ -16,8 +16,20 @@ void record_wake(int ticks, int focus_lost);
 // The close button ended the game.
 void record_close();
 
-// Copies the replay written so far to `path`, a new file. Returns 0 when it cannot.
-int copy_recording(const char *path);
+// The game screen was entered: marks where a game begins, with what starts it exactly.
+void record_game_start();
+
+// A claim of the game's, written at once as a comment line, so that a replay played by
+// a build that differs is caught where it parts: "check ..." or "row ...".
+void record_claim(const char *claim);
+
+// Writes to `path`, a new file, the replay of the game begun at the last game start up
+// to now: a header with what starts it, then that game's lines. Returns 0 when it cannot.
+int keep_game_recording(const char *path);
+
+// Cuts the same from the recording at `from` up to and including its line `row_line`
+// (a "# row ..." claim); for a run that ended before it could keep the replay.
+int cut_game_recording(const char *from, const char *row_line, const char *path);
 
 // Stops writing; the file is removed unless `keep`.
 void stop_recording(int keep);

@@ -1,4 +1,4 @@
-// replay_file.cpp: a replay's header: the version that wrote it and the score files it started from
+// replay_file.cpp: a replay's header: the rules that wrote it and the state it starts from
 #include "core/replay_file.h"
 
 #include <fcntl.h>
@@ -11,10 +11,17 @@
 #include <cstring>
 
 #include "core/safe_files.h"
+#include "core/random.h"
+#include "core/script.h"
+#include "core/settings.h"
+#include "tables/rules_name.h"
 
 ReplayHeader replay_header;
 
-const char REPLAY_MAGIC[] = "# coil replay 1";
+const char REPLAY_MAGIC[] = "# coil replay ";
+const char RULES_NAME[] = COIL_RULES;
+const char GAME_START_END[] = "# the game starts\n";
+static const int FORMAT = 2;
 
 // Bytes a line of the header holds, so that every line stays far inside the script reader's.
 static const int BYTES_PER_LINE = 64;
@@ -60,13 +67,19 @@ static void read_score_file(const char *path, ReplayScoreFile *copy)
     fclose(file);
 }
 
-int write_replay_header(int fd, const char *folder, const char *recorded_at)
+std::string replay_header_opening(const char *recorded_at)
+{
+    char line[512];
+    snprintf(line, sizeof line, "%s%d\n# version %s\n# rules %s\n# recorded %s\n", REPLAY_MAGIC, FORMAT,
+             COIL_VERSION, RULES_NAME, recorded_at);
+    return line;
+}
+
+// The score files in `folder` as they are now, as header lines; 0 when a path is too long.
+static int score_file_lines(const char *folder, std::string *text)
 {
     static ReplayScoreFile copy;
     char line[2 * BYTES_PER_LINE + 64];
-    snprintf(line, sizeof line, "%s\n# version %s\n# recorded %s\n", REPLAY_MAGIC, COIL_VERSION, recorded_at);
-    if (!write_text(fd, line))
-        return 0;
     for (const char *name : SCORE_FILES) {
         char path[4096];
         if (!join_path(path, sizeof path, folder, name))
@@ -76,18 +89,39 @@ int write_replay_header(int fd, const char *folder, const char *recorded_at)
             snprintf(line, sizeof line, "# file %s absent\n", name);
         else
             snprintf(line, sizeof line, "# file %s %ld\n", name, copy.size);
-        if (!write_text(fd, line))
-            return 0;
+        *text += line;
         for (int at = 0; at < copy.kept; at += BYTES_PER_LINE) {
             int n = snprintf(line, sizeof line, "# bytes ");
             for (int i = at; i < copy.kept && i < at + BYTES_PER_LINE; i++)
                 n += snprintf(line + n, sizeof line - n, "%02x", copy.bytes[i]);
             snprintf(line + n, sizeof line - n, "\n");
-            if (!write_text(fd, line))
-                return 0;
+            *text += line;
         }
     }
-    return write_text(fd, "# end of header\n");
+    return 1;
+}
+
+int write_replay_header(int fd, const char *folder, const char *recorded_at)
+{
+    std::string text = replay_header_opening(recorded_at);
+    if (!score_file_lines(folder, &text))
+        return 0;
+    text += "# end of header\n";
+    return write_text(fd, text.c_str());
+}
+
+std::string game_start_lines(const char *folder, const int *held, int held_count)
+{
+    char line[256];
+    snprintf(line, sizeof line, "# game speed %d theme %d music %d effects %d draws %ld held", settings.speed_level,
+             settings.theme, settings.music_on, settings.effects_on, random_draws());
+    std::string text = line;
+    for (int i = 0; i < held_count && i < GAME_START_HELD; i++)
+        if (code_name(held[i]))
+            text = text + " " + code_name(held[i]);
+    text += "\n";
+    score_file_lines(folder, &text);
+    return text + GAME_START_END;
 }
 
 // The header is read line by line from a buffer that need not end in a zero byte.
@@ -168,23 +202,71 @@ static const char *read_score_copy(HeaderText *h, const char *name, ReplayScoreF
     return nullptr;
 }
 
-const char *read_replay_header(const char *text, size_t size, ReplayHeader *header, size_t *body)
+// "# game speed S theme T music M effects E draws N held NAME ...": where a kept replay's game began.
+static const char *read_game_start(const char *line, ReplayGameStart *game)
 {
+    int used = 0;
+    if (sscanf(line, "# game speed %d theme %d music %d effects %d draws %ld held%n", &game->speed_level,
+               &game->theme, &game->music_on, &game->effects_on, &game->draws, &used) != 5 || !used)
+        return "the replay's line where its game began is damaged";
+    if (game->speed_level < 1 || game->speed_level > SPEED_LEVEL_COUNT || game->theme < 1 ||
+        game->theme > THEME_COUNT || game->draws < 0)
+        return "the replay's line where its game began names no speed or theme of this Coil";
+    ScriptCommand command;
+    const char *word;
+    game->held_count = 0;
+    if (!line[used])
+        return nullptr;
+    std::string as_press = std::string("press") + (line + used);
+    if (parse_script_line(as_press.c_str(), &command, &word))
+        return "the replay's line where its game began holds an unknown key";
+    for (int i = 0; i < command.held_count && i < GAME_START_HELD; i++)
+        game->held[game->held_count++] = command.held[i];
+    return nullptr;
+}
+
+const char *read_replay_header(const char *text, size_t size, ReplayHeader *header, size_t *body, int any_rules)
+{
+    static char why[256];
     HeaderText h = {text, size, 0, {}};
-    if (!next_line(&h) || strcmp(h.line, REPLAY_MAGIC) != 0)
+    size_t magic = strlen(REPLAY_MAGIC);
+    if (!next_line(&h) || strncmp(h.line, REPLAY_MAGIC, magic) != 0)
         return "not a Coil replay: it does not start with its header";
+    header->format = atoi(h.line + magic);
+    if (header->format < 1 || header->format > FORMAT || strlen(h.line + magic) != 1)
+        return "a replay of a format this Coil does not know";
     if (!next_line(&h) || strncmp(h.line, "# version ", 10) != 0 || strlen(h.line + 10) >= sizeof header->version)
         return "the replay's header has no version line";
     strcpy(header->version, h.line + 10);
-    // The game's rules may change between versions, and a replay only holds the keys.
-    if (strcmp(header->version, COIL_VERSION) != 0) {
-        static char why[128];
+    header->rules[0] = 0;
+    if (header->format == 1 && strcmp(header->version, COIL_VERSION) != 0) {
         snprintf(why, sizeof why, "recorded by Coil %s, which this Coil %s cannot replay", header->version,
                  COIL_VERSION);
         return why;
     }
+    if (header->format >= 2) {
+        if (!next_line(&h) || strncmp(h.line, "# rules ", 8) != 0 || strlen(h.line + 8) >= sizeof header->rules)
+            return "the replay's header does not name its rules";
+        strcpy(header->rules, h.line + 8);
+        // A replay holds only the input: under other rules it would play another game.
+        if (strcmp(header->rules, RULES_NAME) != 0 && !any_rules) {
+            snprintf(why, sizeof why, "recorded under the rules %s, and this Coil plays by %s", header->rules,
+                     RULES_NAME);
+            return why;
+        }
+    }
     if (!next_line(&h) || strncmp(h.line, "# recorded ", 11) != 0)
         return "the replay's header has no date line";
+    header->starts_at_game = 0;
+    size_t before_game = h.at;
+    if (header->format >= 2 && next_line(&h) && strncmp(h.line, "# game ", 7) == 0) {
+        const char *wrong = read_game_start(h.line, &header->game);
+        if (wrong)
+            return wrong;
+        header->starts_at_game = 1;
+    } else {
+        h.at = before_game;
+    }
     for (int f = 0; f < SCORE_FILE_COUNT; f++) {
         const char *why = read_score_copy(&h, SCORE_FILES[f], &header->files[f]);
         if (why)
@@ -194,6 +276,33 @@ const char *read_replay_header(const char *text, size_t size, ReplayHeader *head
         return "the replay's header does not end where it should";
     *body = h.at;
     return nullptr;
+}
+
+const char *read_replay_header_from(FILE *file, ReplayHeader *header, int *lines, int any_rules,
+                                    const char *first_line)
+{
+    static char why[160];
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > REPLAY_BYTES_LIMIT) {
+        snprintf(why, sizeof why, "%lld bytes, longer than the %ld MiB a replay may be", (long long)info.st_size,
+                 REPLAY_BYTES_LIMIT >> 20);
+        return why;
+    }
+    // The header is a few hundred kilobytes at most, whatever the score files hold.
+    static const size_t HEADER_LIMIT = 1 << 20;
+    std::string text = first_line ? first_line : "";
+    char line[512];
+    *lines = first_line ? 1 : 0;
+    while (text.size() < HEADER_LIMIT && fgets(line, sizeof line, file)) {
+        text += line;
+        ++*lines;
+        if (strcmp(line, "# end of header\n") == 0)
+            break;
+    }
+    if (ferror(file))
+        return "cannot read it";
+    size_t body;
+    return read_replay_header(text.data(), text.size(), header, &body, any_rules);
 }
 
 const char *write_score_copies(const ReplayHeader *header, const char *folder)
@@ -217,11 +326,10 @@ const char *write_score_copies(const ReplayHeader *header, const char *folder)
     return nullptr;
 }
 
+static const char *fill_scratch_folder(const ReplayHeader *header, const char *path);
+
 const char *make_scratch_folder(const ReplayHeader *header, const char *folder, char *path, size_t size)
 {
-    char here[4096];
-    if (!getcwd(here, sizeof here))
-        return "cannot tell which folder holds the datafiles";
     if (folder) {
         if (mkdir(folder, 0755) != 0 && errno != EEXIST)
             return "cannot make the folder for the replay's score files";
@@ -234,6 +342,18 @@ const char *make_scratch_folder(const ReplayHeader *header, const char *folder, 
         if (snprintf(path, size, "%s/coil-replay-XXXXXX", tmp) >= (int)size || !mkdtemp(path))
             return "cannot make a scratch folder for the replay";
     }
+    const char *why = fill_scratch_folder(header, path);
+    // A full disk leaves no half-made scratch folder behind.
+    if (why && !folder)
+        remove_scratch_folder(path);
+    return why;
+}
+
+static const char *fill_scratch_folder(const ReplayHeader *header, const char *path)
+{
+    char here[4096];
+    if (!getcwd(here, sizeof here))
+        return "cannot tell which folder holds the datafiles";
     for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE) {
         char from[4096], to[4096];
         if (!join_path(from, sizeof from, here, entry.file_name) || !join_path(to, sizeof to, path, entry.file_name))

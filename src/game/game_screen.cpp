@@ -8,7 +8,9 @@
 #include "core/frame_loop.h"
 #include "core/host.h"
 #include "core/keys.h"
+#include "core/recorder.h"
 #include "core/settings.h"
+#include "game/claims.h"
 #include "game/counters.h"
 #include "game/items.h"
 #include "game/name_entry.h"
@@ -55,6 +57,7 @@ void run_game_tick()
         draw_object(FILE_MENU, MENU_NAME_PANEL, NAME_PANEL_AT.x, NAME_PANEL_AT.y);
         name_entry_step();
     }
+    claim_after_tick();
     present_frame();
 }
 
@@ -162,6 +165,8 @@ static BetweenTicks game_between()
 
 void run_game()
 {
+    record_game_start();
+    start_claims();
     pause_choice = 2;
     focus_losses_seen = focus_loss_count();
     set_tick_rate(settings.game_speed);

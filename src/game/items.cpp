@@ -1,21 +1,14 @@
 // items.cpp: the food and the timed bonus
 #include "game/items.h"
 
-#include <cstdlib>
-
 #include "core/assets.h"
+#include "core/random.h"
 #include "game/counters.h"
 #include "game/snake.h"
 #include "tables/sprites.h"
 
 Food food = {0, 0, 1, 1};
 Bonus bonus = {0, 0, 0, 0, 0, 0, 0};
-
-// Never seeded, so the same key presses at the same ticks place the same items.
-static int random_below(int n)
-{
-    return rand() % n;
-}
 
 // A random cell; one that meets the other item goes to the fallback cell, untested again.
 static void place_item(int *x, int *y, int other_x, int other_y)

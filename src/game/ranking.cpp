@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/settings.h"
+#include "game/claims.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"
@@ -110,6 +111,9 @@ void build_new_table()
                 shifting = 0;
         }
     }
+    for (int k = 1; k <= 10; k++)
+        if (rank_flags[k])
+            claim_row(k);
 }
 
 int save_player_row()

@@ -1,0 +1,24 @@
+// random.cpp: the game's random numbers, counted, so that a replay can start where a game began
+#include "core/random.h"
+
+#include <cstdlib>
+
+static long draws = 0;
+
+int random_below(int n)
+{
+    draws++;
+    return rand() % n;
+}
+
+long random_draws()
+{
+    return draws;
+}
+
+void skip_random_draws(long count)
+{
+    for (long i = 0; i < count; i++)
+        rand();
+    draws += count;
+}

@@ -1,0 +1,142 @@
+// verify_test.cpp: a kept replay is its row's game, and the runner's verdict on it, on a changed copy and on another build's
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "screen_scripts.h"
+
+static std::string slurp(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A game of `steps` staircase steps (up, then left), which eats and lasts a few checks,
+// turned into its own body, into the table as "bob".
+static std::string staircase_game(int steps)
+{
+    std::string script = "tick\nkeys ENTER\nidle\nkeys\ntick 7\n";
+    for (int i = 0; i < steps; i++)
+        script += "keys UP\ntick\nkeys\ntick 3\nkeys LEFT\ntick\nkeys\ntick 3\n";
+    return script + "tick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\ntick 2\n"
+                    "tap B\ntick\ntap O\ntick\ntap B\ntick\ntap ENTER\ntick 3\n";
+}
+
+// The kept replay a run of `script` leaves for its one new row, as the game keeps it.
+static std::string kept_replay(const std::string &script, std::string *dir_out)
+{
+    std::string dir = make_play_dir();
+    write_bytes(dir + "/hiscore.dat", read_bytes(OPEN_TABLE));
+    write_bytes(dir + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
+    RunResult run = run_headless(dir, script, "--keep");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::string links = slurp(dir + "/replays/links.txt");
+    size_t last = links.rfind(' ');
+    *dir_out = dir;
+    return last == std::string::npos ? "" : dir + "/replays/" + links.substr(last + 1, links.find('\n', last) - last - 1);
+}
+
+static RunResult verify(const std::string &dir, const std::string &file, const std::string &options = "")
+{
+    return run_headless(dir, "", "--verify " + options + " '" + file + "'");
+}
+
+// `text` with the first line starting with `from` at or after `after` made `to`.
+static std::string changed(const std::string &text, const std::string &after, const std::string &from,
+                           const std::string &to)
+{
+    size_t at = text.find("\n" + from, text.find(after)) + 1;
+    return text.substr(0, at) + to + text.substr(text.find('\n', at));
+}
+
+TEST(Verify, AKeptReplayIsItsRowsGameAndSaysSo)
+{
+    std::string dir;
+    std::string file = kept_replay(staircase_game(30), &dir);
+    std::string text = slurp(file);
+    ASSERT_FALSE(text.empty()) << "no replay kept";
+    EXPECT_NE(text.find("\n# game speed 3 theme 1 music 1 effects 1 draws 0 held\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n# check 50 snake "), std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), "# row 10 \"bob\" 3 i\n");
+
+    RunResult good = verify(dir, file);
+    EXPECT_EQ(good.status, 0) << good.errors;
+    ASSERT_EQ(good.lines.size(), 1u);
+    EXPECT_EQ(good.lines[0].rfind("verified: row 10 \"bob\", score 3, speed i", 0), 0u) << good.lines[0];
+
+    struct Case {
+        const char *what;
+        std::string text;
+        int status;
+        const char *says;   // the start of the one line, on stdout for a verdict, stderr for a refusal
+    };
+    const Case CASES[] = {
+        {"one steering press changed", changed(text, "# end of header", "hold LEFT", "hold DOWN"), 1,
+         "not verified: at tick 52 (line "},
+        {"its claimed score changed", changed(text, "# check 200", "# row 10", "# row 10 \"bob\" 30 i"), 1,
+         "not verified: at tick "},
+        {"cut before its name", text.substr(0, text.find("# row 10")), 1,
+         "not verified: the replay ends at tick "},
+        {"the rules' name changed", changed(text, "", "# rules ", "# rules 1.0.0-000000000000"), 2,
+         "coil-headless: "},
+    };
+    for (const Case &c : CASES) {
+        std::string copy = dir + "/case.replay";
+        std::ofstream(copy, std::ios::binary) << c.text;
+        RunResult run = verify(dir, copy);
+        EXPECT_EQ(run.status, c.status) << c.what << run.errors;
+        std::string line = c.status == 2 ? run.errors : run.lines.empty() ? "" : run.lines[0];
+        EXPECT_EQ(line.rfind(c.says, 0), 0u) << c.what << ": " << line;
+        EXPECT_EQ(run.lines.size() + std::count(run.errors.begin(), run.errors.end(), '\n'), 1u) << c.what;
+    }
+    // Asked to try anyway, another build's replay plays; here the rules are the same.
+    std::ofstream(dir + "/other.replay") << changed(text, "", "# rules ", "# rules 1.0.0-000000000000");
+    EXPECT_EQ(verify(dir, dir + "/other.replay", "--any-rules").status, 0);
+    RunResult missing = verify(dir, dir + "/none.replay");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(std::count(missing.errors.begin(), missing.errors.end(), '\n'), 1) << missing.errors;
+}
+
+TEST(Verify, AKeptReplayGrowsWithItsGameNotWithTheRun)
+{
+    // Ten minutes in the menu first, at its 14 ticks a second.
+    std::string menus = "tick\n";
+    for (int i = 0; i < 14 * 600; i++)
+        menus += "tick\n";
+    std::string dir_short, dir_long;
+    std::string plain = slurp(kept_replay(staircase_game(30), &dir_short));
+    std::string after_menus = slurp(kept_replay(menus + staircase_game(30).substr(5), &dir_long));
+    ASSERT_FALSE(after_menus.empty());
+    // The same game: the same lines once the header's date is left aside.
+    auto body = [](const std::string &t) { return t.substr(t.find("\n# game ")); };
+    EXPECT_EQ(body(after_menus), body(plain));
+}
+
+TEST(Verify, AReplayOfTheFirstFormatVerifiesWithoutChecksAndSaysSo)
+{
+    std::string dir;
+    std::string text = slurp(kept_replay(staircase_game(30), &dir));
+    ASSERT_FALSE(text.empty());
+    // The whole run as the first format held it: no rules, no game start, no claims.
+    std::string dir2 = make_play_dir();
+    write_bytes(dir2 + "/hiscore.dat", read_bytes(OPEN_TABLE));
+    write_bytes(dir2 + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
+    run_headless(dir2, staircase_game(30), "--record '" + dir2 + "/run.replay'");
+    std::string run = slurp(dir2 + "/run.replay");
+    std::string old = "# coil replay 1\n# version " COIL_VERSION "\n" + run.substr(run.find("# recorded "));
+    std::string without_claims;
+    std::istringstream lines(old);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("# check ", 0) != 0 && line.rfind("# row ", 0) != 0 && line.rfind("# game ", 0) != 0)
+            without_claims += line + "\n";
+    std::ofstream(dir2 + "/old.replay") << without_claims;
+    RunResult result = verify(dir2, dir2 + "/old.replay");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_EQ(result.lines[0], "verified: row 10 \"bob\", score 3, speed i (a format 1 replay: it holds no claims, "
+                               "so nothing was checked)");
+}
