@@ -251,14 +251,6 @@ static void watch_between_ticks()
 }
 
 
-// A signal ends a replay as Escape does: the scratch folder goes with it.
-static void end_watch_by_signal(int number)
-{
-    leave_replay_folder();
-    signal(number, SIG_DFL);
-    raise(number);
-}
-
 static void fail(const char *what, const char *detail)
 {
     fprintf(stderr, "coil: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
@@ -341,8 +333,6 @@ int main(int argc, char **argv)
         const char *why = enter_replay_folder();
         if (why)
             fail(why, nullptr);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            signal(s, end_watch_by_signal);
         watching = 1;
         keep_focus_losses_silent();
         host.wait = watch_between_ticks;
