@@ -23,6 +23,7 @@ struct Box {
     int picture;
     int x0, y0, x1, y1;
     std::string what;
+    int letter_height = 0;
 };
 
 // The asset tool's own account of where it painted each text, picture by picture.
@@ -36,7 +37,7 @@ static std::vector<Box> painted_texts()
     while (fgets(line, sizeof line, out)) {
         std::istringstream in(line);
         Box b;
-        in >> b.picture >> b.x0 >> b.y0 >> b.x1 >> b.y1;
+        in >> b.picture >> b.x0 >> b.y0 >> b.x1 >> b.y1 >> b.letter_height;
         std::getline(in >> std::ws, b.what);
         texts.push_back(b);
     }
@@ -89,8 +90,13 @@ static std::vector<Box> kept_clear()
         for (const Field &f : FIELDS)
             for (int i = 0; i < f.count; i++)
                 keep(MENU_TABLE, f.x[i], y, picture(f.glyphs, 0), GLYPH_GAP, f.what);
-    for (int i = 0; i < 6; i++)
-        keep(MENU_NAME_PANEL, NAME_ENTRY_X[i], NAME_ENTRY_Y[i], picture(letter_glyphs, 0), GLYPH_GAP, "a typed letter");
+    BITMAP *cursor = picture(menu_images, MENU_NAME_CURSOR);
+    for (int i = 0; i < 6; i++) {
+        for (int panel : {MENU_NAME_PANEL, MENU_NAME_PANEL_PAD})
+            keep(panel, NAME_ENTRY_X[i], NAME_ENTRY_Y[i], picture(letter_glyphs, 0), GLYPH_GAP, "a typed letter");
+        keep(MENU_NAME_PANEL_PAD, NAME_ENTRY_X[i] + NAME_CURSOR_OFFSET.x, NAME_ENTRY_Y[i] + NAME_CURSOR_OFFSET.y, cursor,
+             GLYPH_GAP, "the cursor");
+    }
     return boxes;
 }
 
@@ -105,6 +111,19 @@ TEST(Layout, TextsOnTheMenuPicturesKeepClearOfPointersMarksAndGlyphs)
                          t.y0 <= clear.y1 && clear.y0 <= t.y1)
                 << "menu picture " << t.picture << ": \"" << t.what << "\" at (" << t.x0 << ", " << t.y0
                 << ")-(" << t.x1 << ", " << t.y1 << ") is too close to " << clear.what;
+}
+
+// Small letters stay legible on a handheld's screen filled to its height: 6 pixels at 640 x
+// 480 are 10 on a 1280 x 800 screen. A lower-case letter without an ascender counts by its
+// own height, not a capital's.
+TEST(Layout, EveryWordOnTheMenuPicturesHasLettersAtLeastSixPixelsHigh)
+{
+    std::vector<Box> texts = painted_texts();
+    ASSERT_FALSE(texts.empty()) << "coil-assets --text-boxes printed nothing";
+    for (const Box &t : texts)
+        if (t.letter_height > 0) {
+            EXPECT_GE(t.letter_height, 6) << "menu picture " << t.picture << ": \"" << t.what << "\"";
+        }
 }
 
 // Whether every opaque pixel of `sprite` shows on `bmp` with the sprite's corner at (x, y).
@@ -162,11 +181,11 @@ TEST(Layout, EachThemesPreviewShowsItsOwnSnakeWhereTheGameFramesIt)
     }
 }
 
-// The dialog is drawn as two pictures with the choice's frame over the lower one, every tick.
-TEST(Layout, PauseDialogIsOnePanelAndItsFramesCoverNoWord)
+// The dialog is drawn as two pictures with the choice's frame over the lower one, every
+// tick, with the keys or with the pad's buttons.
+static void expect_one_panel_with_words_clear(int upper_index, int lower_index)
 {
-    start_game_in_process();
-    BITMAP *upper = picture(menu_images, MENU_PAUSE_UPPER), *lower = picture(menu_images, MENU_PAUSE_LOWER);
+    BITMAP *upper = picture(menu_images, upper_index), *lower = picture(menu_images, lower_index);
     ASSERT_EQ(PAUSE_UPPER_AT.y + upper->h, PAUSE_LOWER_AT.y) << "a gap or an overlap between the two panels";
     ASSERT_EQ(PAUSE_UPPER_AT.x, PAUSE_LOWER_AT.x);
     int pink = makecol32(255, 0, 255);
@@ -178,7 +197,7 @@ TEST(Layout, PauseDialogIsOnePanelAndItsFramesCoverNoWord)
 
     std::vector<Box> words;
     for (const Box &t : painted_texts())
-        if (t.picture == MENU_PAUSE_LOWER)
+        if (t.picture == lower_index)
             words.push_back(t);
     ASSERT_FALSE(words.empty()) << "coil-assets --text-boxes noted no word on the lower panel";
     struct Frame {
@@ -200,6 +219,17 @@ TEST(Layout, PauseDialogIsOnePanelAndItsFramesCoverNoWord)
                         << "menu picture " << f.index << " covers \"" << w.what << "\" at (" << sx << ", " << sy << ")";
             }
     }
+}
+
+TEST(Layout, PauseDialogIsOnePanelAndItsFramesCoverNoWord)
+{
+    start_game_in_process();
+    {
+        SCOPED_TRACE("with the keys");
+        expect_one_panel_with_words_clear(MENU_PAUSE_UPPER, MENU_PAUSE_LOWER);
+    }
+    SCOPED_TRACE("with the pad");
+    expect_one_panel_with_words_clear(MENU_PAUSE_UPPER_PAD, MENU_PAUSE_LOWER_PAD);
 }
 
 // The texts painted on menu picture `pic` whose box holds the point (x, y).

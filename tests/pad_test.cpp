@@ -7,7 +7,6 @@
 typedef std::vector<std::string> Lines;
 
 static const std::string AFTER = "tick 3\nidle\n";
-static const std::string DIALOG_DRAWN = "draw menu 10 295 150";
 
 TEST(Pad, ButtonsAndDirectionsActAsTheirKeysOnEveryScreen)
 {
@@ -57,14 +56,14 @@ TEST(Pad, ButtonsAndDirectionsActAsTheirKeysOnEveryScreen)
         std::string key = *c.key ? std::string("keys ") + c.key + "\n" + read + "keys\n" : read;
         RunResult by_key = play_with(c.table, c.before + key + AFTER);
         EXPECT_EQ(by_pad.status, 0) << c.what << ": " << by_pad.errors;
-        EXPECT_EQ(by_pad.lines, by_key.lines) << c.what;
+        EXPECT_EQ(with_keyboard_pictures(by_pad.lines), by_key.lines) << c.what;
         if (*c.key) {
             EXPECT_NE(by_pad.lines, play_with(c.table, c.before + read + AFTER).lines) << c.what << ": did nothing";
         }
         if (!axis && *c.key) {
             RunResult tapped = play_with(c.table, c.before + "padtap " + pad + "\n" + read + AFTER);
             RunResult key_tapped = play_with(c.table, c.before + "tap " + c.key + "\n" + read + AFTER);
-            EXPECT_EQ(tapped.lines, key_tapped.lines) << c.what << ", tapped";
+            EXPECT_EQ(with_keyboard_pictures(tapped.lines), key_tapped.lines) << c.what << ", tapped";
         }
     }
 }
@@ -73,24 +72,24 @@ TEST(Pad, AButtonThatEndedAScreenActsNoMoreUntilLetGo)
 {
     // A quits from the dialog and is held through the wipe: the menu does not start a game.
     RunResult quit = play_with(DEFAULT_TABLE, TO_DIALOG + "padtap LEFT\ntick\npad A\nidle\ntick 7\ntick 2\nidle\ntick\n");
-    int menu = find_line(quit.lines, "draw menu 0 0 0", find_line(quit.lines, DIALOG_DRAWN));
+    int menu = find_line(quit.lines, "draw menu 0 0 0", dialog_line(quit.lines));
     ASSERT_NE(menu, -1) << "the game did not quit to the menu";
     EXPECT_EQ(find_line(quit.lines, "wipe 540", menu), -1) << "A held from the dialog chose a menu row";
     // Let go and pressed again, it does.
     RunResult again = play_with(DEFAULT_TABLE, TO_DIALOG + "padtap LEFT\ntick\npad A\nidle\ntick 7\ntick 2\npad\npad A\nidle\ntick\n");
-    EXPECT_NE(find_line(again.lines, "wipe 540", find_line(again.lines, "draw menu 0 0 0", find_line(again.lines, DIALOG_DRAWN))), -1);
+    EXPECT_NE(find_line(again.lines, "wipe 540", find_line(again.lines, "draw menu 0 0 0", dialog_line(again.lines))), -1);
     // Start that started the game, still held, does not pause it.
     RunResult start = play_with(DEFAULT_TABLE, "tick\npad START\nidle\ntick 7\ntick 3\nidle\ntick\n");
     EXPECT_NE(find_line(start.lines, "draw sprites 1 0 0"), -1) << "the game did not start";
-    EXPECT_EQ(find_line(start.lines, DIALOG_DRAWN), -1) << "Start held from the menu paused the game";
+    EXPECT_EQ(dialog_line(start.lines), -1) << "Start held from the menu paused the game";
 }
 
 TEST(Pad, UnpluggedDuringPlayPausesAndElsewhereIsPassedOver)
 {
     RunResult in_play = play_with(DEFAULT_TABLE, TO_GAME + "tick\npad DOWN\ntick\nunplug\nidle\ntick\n");
-    EXPECT_NE(find_line(in_play.lines, DIALOG_DRAWN), -1) << "losing the pad did not pause";
+    EXPECT_NE(dialog_line(in_play.lines), -1) << "losing the pad did not pause";
     RunResult in_menu = play_with(DEFAULT_TABLE, "tick\nunplug\ntick\nkeys ENTER\nidle\nkeys\ntick 7\ntick 3\nidle\n");
-    EXPECT_EQ(find_line(in_menu.lines, DIALOG_DRAWN), -1) << "a pad lost in the menu paused the next game";
+    EXPECT_EQ(dialog_line(in_menu.lines), -1) << "a pad lost in the menu paused the next game";
 }
 
 TEST(Pad, NamesAreChosenLetterByLetterAndTheKeyboardStillTypes)
@@ -115,23 +114,40 @@ TEST(Pad, NamesAreChosenLetterByLetterAndTheKeyboardStillTypes)
     expect_saved_names(CASES, std::size(CASES));
 }
 
-TEST(Pad, TheNamePanelShowsTheLetterBeingChosenOnlyOnceThePadIsUsed)
+TEST(Pad, TheNamePanelShowsThePadsButtonsAndTheLetterBeingChosenWhileThePadWasLastUsed)
 {
-    RunResult run = play_with(OPEN_TABLE, TO_NAME + "tick\ntap K\ntick\npadtap UP\ntick\npadtap A\ntick\n");
+    const std::string KEYS_PANEL = "draw menu 11 252 200", PAD_PANEL = "draw menu 14 252 200";
+    RunResult run = play_with(OPEN_TABLE, TO_NAME + "tick\ntap K\ntick\npadtap UP\ntick\npadtap A\ntick\ntap O\ntick\n");
     int step1 = find_line(run.lines, "draw letters 10 266 236");   // k typed
     ASSERT_NE(step1, -1);
+    EXPECT_GT(find_line(run.lines, PAD_PANEL), step1) << "the pad's panel before the pad was used";
     EXPECT_EQ(find_line(run.lines, "draw letters 0 279 236"), -1) << "a letter was shown before the pad was used";
-    int chosen = find_line(run.lines, "draw letters 1 279 236", step1);   // b shown after k
-    ASSERT_NE(chosen, -1) << "the chosen letter was not shown";
-    EXPECT_NE(find_line(run.lines, "draw letters 1 292 236", chosen), -1) << "after A, b was not shown at the next place";
-    // Steered into its tail with the pad, the snake's last turn chooses no letter, though still held.
+    // Up: the pad's panel, and b on the cursor after k.
+    int pad = find_line(run.lines, PAD_PANEL, step1);
+    ASSERT_NE(pad, -1) << "the pad's panel was not shown once the pad was used";
+    int cursor = find_line(run.lines, "draw menu 15 278 234", pad);
+    ASSERT_NE(cursor, -1) << "no cursor under the letter being chosen";
+    EXPECT_EQ(run.lines[cursor + 1], "draw letters 1 279 236") << "b is not drawn over its cursor";
+    // A: b taken, and chosen again at the next place.
+    int taken = find_line(run.lines, "draw menu 15 291 234", cursor);
+    ASSERT_NE(taken, -1) << "after A, the cursor did not move on";
+    EXPECT_NE(find_line(run.lines, "draw letters 1 279 236", cursor + 2), -1);
+    EXPECT_EQ(run.lines[taken + 1], "draw letters 1 292 236");
+    // O typed: the keys' panel again, with no cursor.
+    int typed = find_line(run.lines, "draw letters 14 292 236", taken);
+    ASSERT_NE(typed, -1);
+    EXPECT_NE(find_line(run.lines, KEYS_PANEL, taken), -1);
+    EXPECT_EQ(find_line(run.lines, "draw menu 15 ", typed), -1);
+    // Steered into its tail with the pad, the name begins on the pad's panel with a on the
+    // cursor, and the snake's last turn, though still held, chooses no letter.
     RunResult steered = play_with(OPEN_TABLE, TO_GAME + "tick\npad UP\ntick\npad RIGHT\ntick\npad DOWN\ntick 3\npad\ntick\n");
-    ASSERT_NE(find_line(steered.lines, "draw menu 11 252 200"), -1) << "name entry did not begin";
+    ASSERT_NE(find_line(steered.lines, PAD_PANEL), -1) << "name entry did not begin with the pad's panel";
+    EXPECT_NE(find_line(steered.lines, "draw letters 0 266 236"), -1);
     for (int x : {266, 279})
-        for (char c = 'a'; c <= 'z'; c++)
+        for (char c = x == 266 ? 'b' : 'a'; c <= 'z'; c++)
             EXPECT_EQ(find_line(steered.lines, "draw letters " + std::to_string(c - 'a') + " " + std::to_string(x) + " 236"), -1)
                 << c << " at " << x;
     // Start saves and the new game goes on without a pause.
     RunResult saved = play_with(OPEN_TABLE, TO_NAME + "padtap A\ntick\npad START\ntick\nidle\ntick 3\npad\ntick\n");
-    EXPECT_EQ(find_line(saved.lines, DIALOG_DRAWN), -1) << "Start that saved the name paused the game";
+    EXPECT_EQ(dialog_line(saved.lines), -1) << "Start that saved the name paused the game";
 }

@@ -8,7 +8,6 @@
 
 static const char CLICK[] = "sound 1 150 128 1000 0";
 static const char BONUS[] = "sound 3 150 128 1000 0";
-static const std::string DIALOG_DRAWN = "draw menu 10 295 150";
 
 static long count_of(const std::vector<std::string> &lines, const std::string &line)
 {
@@ -72,12 +71,12 @@ TEST(Repeat, APressTheScreenDidNotUseDoesNotActOnTheNext)
     // Escape tapped in the menu with Enter, in one batch after a frame: the game is not paused.
     RunResult escape = play_with(DEFAULT_TABLE, "tick\ntick\ntap ESC ENTER\ntick\nidle\ntick 7\ntick 3\nidle\n");
     EXPECT_NE(find_line(escape.lines, "draw sprites 1 0 0"), -1) << "the game did not start";
-    EXPECT_EQ(find_line(escape.lines, DIALOG_DRAWN), -1) << "Escape from the menu paused the game";
+    EXPECT_EQ(dialog_line(escape.lines), -1) << "Escape from the menu paused the game";
     // The pad's Start pressed with Enter, tapped or held on: the new game is not paused.
     for (const char *start : {"padtap START", "pad START"}) {
         RunResult run = play_with(DEFAULT_TABLE, std::string("tick\ntap ENTER\n") + start + "\ntick\nidle\ntick 7\ntick 3\nidle\n");
         EXPECT_NE(find_line(run.lines, "draw sprites 1 0 0"), -1) << start;
-        EXPECT_EQ(find_line(run.lines, DIALOG_DRAWN), -1) << start << " with Enter paused the new game";
+        EXPECT_EQ(dialog_line(run.lines), -1) << start << " with Enter paused the new game";
     }
     // Enter and keypad Enter together choose the options row once: the theme is not applied.
     RunResult both = play_with(DEFAULT_TABLE, "tick\ntap DOWN\ntick\ntap ENTER ENTER_PAD\nidle\ntick 7\ntick 3\nidle\n");

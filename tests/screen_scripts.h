@@ -35,6 +35,28 @@ inline const std::string TO_DIALOG = TO_GAME + "tick 2\nkeys ESC\nidle\nkeys\nti
 // Up, right and down turn the fresh snake into its own body: the game ends into the table.
 inline const std::string TO_NAME = TO_GAME + "tick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\n";
 
+// The first line at or after `from` that draws the pause dialog, with the keys' pictures or
+// the pad's, or -1.
+inline int dialog_line(const std::vector<std::string> &lines, int from = 0)
+{
+    int keys = find_line(lines, "draw menu 10 295 150", from), pad = find_line(lines, "draw menu 12 295 150", from);
+    return keys < 0 ? pad : pad < 0 ? keys : std::min(keys, pad);
+}
+
+// The trace with the pad's pictures of the dialog and the name panel drawn as the keys' are,
+// to compare what a pad and a keyboard did.
+inline std::vector<std::string> with_keyboard_pictures(std::vector<std::string> lines)
+{
+    const struct {
+        const char *pad, *keys;
+    } SAME[] = {{"draw menu 12 ", "draw menu 10 "}, {"draw menu 13 ", "draw menu 7 "}, {"draw menu 14 ", "draw menu 11 "}};
+    for (std::string &l : lines)
+        for (const auto &s : SAME)
+            if (l.rfind(s.pad, 0) == 0)
+                l = s.keys + l.substr(std::string(s.pad).size());
+    return lines;
+}
+
 // The name a run saved into OPEN_TABLE, six letters with blanks.
 inline std::string saved_name(const std::string &dir)
 {

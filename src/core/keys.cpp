@@ -47,6 +47,7 @@ static char end_looked[KEY_CODES];       // that press was open to an idle loop 
 static unsigned press_number = 0;
 static int held_reads[KEY_CODES];        // reads in a row that saw the key, since its press
 static char let_go[KEY_CODES];           // released since the last read
+static int pad_was_last = 0;
 
 // Presses since the last frame, and those the current frame took in.
 static const int PRESS_LIST = 64;
@@ -92,6 +93,7 @@ void take_key_events()
             continue;
         }
         down[scancode] = 1;
+        pad_was_last = is_pad_code(scancode);
         if (kind != EVENT_PRESS)
             continue;
         frame_press[scancode] = end_press[scancode] = ++press_number;
@@ -179,6 +181,11 @@ int key_held(int scancode)
     if (!filtering.load(std::memory_order_acquire))
         return scancode < KEY_MAX && key[scancode] != 0;
     return through_pad_map(scancode, frame_code_held);
+}
+
+int pad_last_used()
+{
+    return pad_was_last;
 }
 
 int repeat_delay_reads()

@@ -27,6 +27,10 @@ void filter_keys(int on);
 void read_frame_keys();
 int key_held(int scancode);
 
+// Whether the pad's was the last press or hold taken in, so that a screen can show the
+// pad's buttons instead of the keys.
+int pad_last_used();
+
 // The presses this frame took in, oldest first, for name entry's order of typing.
 int frame_presses(const int **scancodes);
 

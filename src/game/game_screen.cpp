@@ -54,7 +54,8 @@ void run_game_tick()
     }
     if (entering_name) {
         follow_pad_map();
-        draw_object(FILE_MENU, MENU_NAME_PANEL, NAME_PANEL_AT.x, NAME_PANEL_AT.y);
+        draw_object(FILE_MENU, pad_last_used() ? MENU_NAME_PANEL_PAD : MENU_NAME_PANEL, NAME_PANEL_AT.x,
+                    NAME_PANEL_AT.y);
         name_entry_step();
     }
     claim_after_tick();
@@ -86,8 +87,10 @@ static int dialog_frames = 0;
 static int dialog_frame()
 {
     read_frame_keys();
-    draw_object(FILE_MENU, MENU_PAUSE_UPPER, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
-    draw_object(FILE_MENU, MENU_PAUSE_LOWER, PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
+    // The pad's buttons on the dialog while the pad was the last thing used, else the keys.
+    int pad = pad_last_used();
+    draw_object(FILE_MENU, pad ? MENU_PAUSE_UPPER_PAD : MENU_PAUSE_UPPER, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
+    draw_object(FILE_MENU, pad ? MENU_PAUSE_LOWER_PAD : MENU_PAUSE_LOWER, PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
     if (key_steps(KEY_LEFT)) {
         pause_click();
         if (pause_choice > 1)

@@ -35,8 +35,8 @@ static const LetterKey LETTER_KEYS[26] = {
 };
 
 // Arcade-style entry with the pad: Up and Down choose the letter shown at the cursor,
-// Right or A takes it, Left or B rubs out, Start saves. The letter appears only once the
-// pad has been used for this name, so a keyboard player sees nothing new.
+// Right or A takes it, Left or B rubs out, Start saves. The letter and its cursor show
+// while the pad was the last thing used, so a keyboard player sees nothing new.
 enum PadNameAction { PAD_NOTHING, PAD_NEXT_LETTER, PAD_LAST_LETTER, PAD_TAKE, PAD_ERASE };
 
 // In order: the first held wins, as with letters.
@@ -49,7 +49,6 @@ static const struct {
 };
 
 static char chosen_letter = 'a';
-static int pad_used = 0;
 // The pad steered the snake into its tail: until the step after, and while a direction
 // is still held from steering, it does not choose letters.
 static int pad_ready = 0;
@@ -73,7 +72,6 @@ static void confirm_name()
     spend_pad_codes();
     forget_presses();
     chosen_letter = 'a';
-    pad_used = 0;
     pad_ready = 0;
 }
 
@@ -207,8 +205,6 @@ void name_entry_step()
         }
     }
     PadNameAction pad = accepted || first_step ? PAD_NOTHING : pad_step_action(pressed);
-    if (pad != PAD_NOTHING)
-        pad_used = 1;
     if (pad == PAD_NEXT_LETTER || pad == PAD_LAST_LETTER)
         step_chosen_letter(pad == PAD_NEXT_LETTER ? 1 : -1);
     if (pad == PAD_TAKE && name_length <= 5) {
@@ -226,8 +222,12 @@ void name_entry_step()
         }
     }
     draw_letters(name_length, name_buffer, NAME_ENTRY_X, NAME_ENTRY_Y);
-    if (pad_used && name_length < 6)
+    // The letter being chosen stands on a lit cursor, unlike the letters already taken.
+    if (pad_last_used() && name_length < 6) {
+        draw_object(FILE_MENU, MENU_NAME_CURSOR, NAME_ENTRY_X[name_length] + NAME_CURSOR_OFFSET.x,
+                    NAME_ENTRY_Y[name_length] + NAME_CURSOR_OFFSET.y);
         draw_letters(1, &chosen_letter, &NAME_ENTRY_X[name_length], &NAME_ENTRY_Y[name_length]);
+    }
     if (name_length > 0 && enter_in_step(pressed)) {
         waiting_count = 0;
         confirm_name();

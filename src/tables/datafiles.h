@@ -43,7 +43,12 @@ enum {
     MENU_PAUSE_RESUME = 9,
     MENU_PAUSE_UPPER = 10,
     MENU_NAME_PANEL = 11,
-    MENU_IMAGE_COUNT = 12
+    // The same with the pad's buttons, shown while the pad was the last thing used.
+    MENU_PAUSE_UPPER_PAD = 12,
+    MENU_PAUSE_LOWER_PAD = 13,
+    MENU_NAME_PANEL_PAD = 14,
+    MENU_NAME_CURSOR = 15,   // under the letter the pad is choosing
+    MENU_IMAGE_COUNT = 16
 };
 
 // sounds

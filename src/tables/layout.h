@@ -94,6 +94,8 @@ inline constexpr ScreenPoint PAUSE_RESUME_AT = {326, 242};
 inline constexpr ScreenPoint NAME_PANEL_AT = {252, 200};
 inline constexpr int NAME_ENTRY_X[6] = {266, 279, 292, 305, 318, 331};
 inline constexpr int NAME_ENTRY_Y[6] = {236, 236, 236, 236, 236, 236};
+// The cursor under the letter the pad is choosing, from that letter's corner.
+inline constexpr ScreenPoint NAME_CURSOR_OFFSET = {-1, -2};
 
 // High-score table screen: one row of glyphs per rank; digits ones first.
 inline constexpr int TABLE_ROW_Y[10] = {81, 111, 141, 171, 201, 231, 261, 291, 321, 351};

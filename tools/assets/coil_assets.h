@@ -44,6 +44,7 @@ int glyph_width(char32_t c);
 struct TextBox {
     int picture;
     int x0, y0, x1, y1;
+    int letter_height;   // of its shortest letter or digit, from its top to the baseline
     std::string text;
 };
 void note_texts(std::vector<TextBox> *notes, int picture);   // null stops noting

@@ -223,19 +223,38 @@ int make_previews(const char *data_dir, const char *out_dir)
         destroy_bitmap(zoom);
     }
 
-    board_with_snake(bmp, 0);
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_UPPER), PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_LOWER), PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_QUIT), PAUSE_QUIT_AT.x, PAUSE_QUIT_AT.y);
-    ok = save_preview(bmp, out_dir, "pause-quit.png") && ok;
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_LOWER), PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
-    draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_RESUME), PAUSE_RESUME_AT.x, PAUSE_RESUME_AT.y);
-    ok = save_preview(bmp, out_dir, "pause-resume.png") && ok;
+    // The dialog and the name panel with the keys, then with the pad's buttons.
+    const struct {
+        const char *suffix;
+        int upper, lower, name_panel;
+    } DEVICES[] = {{"", MENU_PAUSE_UPPER, MENU_PAUSE_LOWER, MENU_NAME_PANEL},
+                   {"-pad", MENU_PAUSE_UPPER_PAD, MENU_PAUSE_LOWER_PAD, MENU_NAME_PANEL_PAD}};
+    for (const auto &d : DEVICES) {
+        char name[32];
+        board_with_snake(bmp, 0);
+        draw_sprite(bmp, object(FILE_MENU, d.upper), PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
+        draw_sprite(bmp, object(FILE_MENU, d.lower), PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
+        draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_QUIT), PAUSE_QUIT_AT.x, PAUSE_QUIT_AT.y);
+        snprintf(name, sizeof name, "pause-quit%s.png", d.suffix);
+        ok = save_preview(bmp, out_dir, name) && ok;
+        draw_sprite(bmp, object(FILE_MENU, d.lower), PAUSE_LOWER_AT.x, PAUSE_LOWER_AT.y);
+        draw_sprite(bmp, object(FILE_MENU, MENU_PAUSE_RESUME), PAUSE_RESUME_AT.x, PAUSE_RESUME_AT.y);
+        snprintf(name, sizeof name, "pause-resume%s.png", d.suffix);
+        ok = save_preview(bmp, out_dir, name) && ok;
 
-    board_with_snake(bmp, 1);
-    draw_sprite(bmp, object(FILE_MENU, MENU_NAME_PANEL), NAME_PANEL_AT.x, NAME_PANEL_AT.y);
-    word(bmp, "wizard", NAME_ENTRY_X[0], NAME_ENTRY_Y[0], 13);
-    ok = save_preview(bmp, out_dir, "name.png") && ok;
+        board_with_snake(bmp, 1);
+        draw_sprite(bmp, object(FILE_MENU, d.name_panel), NAME_PANEL_AT.x, NAME_PANEL_AT.y);
+        // With the pad, the fifth letter is still being chosen on its cursor.
+        int typed = d.name_panel == MENU_NAME_PANEL_PAD ? 4 : 6;
+        word(bmp, std::string("wizard").substr(0, typed).c_str(), NAME_ENTRY_X[0], NAME_ENTRY_Y[0], 13);
+        if (typed < 6) {
+            draw_sprite(bmp, object(FILE_MENU, MENU_NAME_CURSOR), NAME_ENTRY_X[typed] + NAME_CURSOR_OFFSET.x,
+                        NAME_ENTRY_Y[typed] + NAME_CURSOR_OFFSET.y);
+            word(bmp, "r", NAME_ENTRY_X[typed], NAME_ENTRY_Y[typed], 13);
+        }
+        snprintf(name, sizeof name, "name%s.png", d.suffix);
+        ok = save_preview(bmp, out_dir, name) && ok;
+    }
 
     // every cell sprite at four times size on the board's own colours, to judge them pixel by pixel
     BITMAP *cells = create_bitmap_ex(32, 26 * 9, 26 * 3);

@@ -24,16 +24,6 @@ static TextStyle note_style()
     return {2, rgb(170, 190, 230), rgb(130, 150, 200), rgb(8, 8, 20), -1};
 }
 
-static TextStyle small_style()
-{
-    return {1, rgb(220, 226, 246), rgb(190, 200, 230), rgb(8, 8, 20), -1};
-}
-
-static TextStyle hint_style()
-{
-    return {1, rgb(170, 190, 230), rgb(150, 170, 215), rgb(8, 8, 20), -1};
-}
-
 // The dark night-garden backdrop every full screen starts from.
 static BITMAP *backdrop(uint32_t seed)
 {
@@ -379,6 +369,87 @@ static void draw_key_cap(BITMAP *bmp, int x, int y, int w, int h, const char *la
     draw_text_centred(bmp, x + w / 2, y + label_dy, label, ink);
 }
 
+// Which buttons a picture names: the keyboard's, or the pad's when the pad was the last thing used.
+enum Device { KEYBOARD, PAD };
+
+// The pad's round face buttons, as an Xbox-layout pad colours them: 20 pixels across.
+static const int PAD_BUTTON_SIZE = 20;
+
+static void draw_pad_button(BITMAP *bmp, int x, int y, const char *label, int colour)
+{
+    int r = PAD_BUTTON_SIZE / 2, cx = x + r, cy = y + r;
+    circlefill(bmp, cx, cy, r - 1, rgb(6, 6, 14));
+    circlefill(bmp, cx, cy, r - 2, scale_colour(colour, 0.6f));
+    circlefill(bmp, cx, cy - 1, r - 3, colour);
+    TextStyle ink = {2, rgb(255, 255, 255), rgb(230, 236, 246), scale_colour(colour, 0.35f), -1};
+    draw_text_centred(bmp, cx + 1, y + 3, label, ink);
+}
+
+static void draw_a_button(BITMAP *bmp, int x, int y)
+{
+    draw_pad_button(bmp, x, y, "A", rgb(70, 170, 60));
+}
+
+static void draw_b_button(BITMAP *bmp, int x, int y)
+{
+    draw_pad_button(bmp, x, y, "B", rgb(200, 60, 50));
+}
+
+// Start, a small rounded bar with its name on it; returns its width.
+static int draw_start_button(BITMAP *bmp, int x, int y)
+{
+    int w = text_width("start", 2) + 12, h = PAD_BUTTON_SIZE;
+    int dark = rgb(6, 6, 14), face = rgb(72, 78, 100);
+    rectfill(bmp, x + 3, y, x + w - 4, y + h - 1, dark);
+    rectfill(bmp, x, y + 3, x + w - 1, y + h - 4, dark);
+    circlefill(bmp, x + 3, y + 3, 3, dark);
+    circlefill(bmp, x + w - 4, y + 3, 3, dark);
+    circlefill(bmp, x + 3, y + h - 4, 3, dark);
+    circlefill(bmp, x + w - 4, y + h - 4, 3, dark);
+    rectfill(bmp, x + 3, y + 1, x + w - 4, y + h - 2, face);
+    rectfill(bmp, x + 1, y + 3, x + w - 2, y + h - 4, face);
+    hline(bmp, x + 3, y + 1, x + w - 4, rgb(130, 138, 166));
+    draw_text_centred(bmp, x + w / 2, y + 3, "start", {2, rgb(255, 255, 255), rgb(220, 226, 240), rgb(20, 22, 34), -1});
+    return w;
+}
+
+// The d-pad, a cross 21 pixels across, with the arms in `lit` (Direction bits) lit and pointed.
+static const int DPAD_SIZE = 21;
+
+static void draw_dpad(BITMAP *bmp, int x, int y, int lit)
+{
+    const int arm = 7, s = DPAD_SIZE;
+    int dark = rgb(6, 6, 14), face = rgb(72, 78, 100), glow = rgb(255, 214, 80);
+    rectfill(bmp, x + arm - 1, y, x + 2 * arm, y + s - 1, dark);
+    rectfill(bmp, x, y + arm - 1, x + s - 1, y + 2 * arm, dark);
+    rectfill(bmp, x + arm, y + 1, x + 2 * arm - 1, y + s - 2, face);
+    rectfill(bmp, x + 1, y + arm, x + s - 2, y + 2 * arm - 1, face);
+    // Each arm: its box and the point of its arrow, outwards.
+    const struct {
+        int dir, x0, y0, x1, y1, tip_x, tip_y, base_ax, base_ay, base_bx, base_by;
+    } ARMS[] = {
+        {DIR_UP, arm, 1, 2 * arm - 1, arm - 1, 10, 2, 7, 5, 13, 5},
+        {DIR_DOWN, arm, 2 * arm, 2 * arm - 1, s - 2, 10, 18, 7, 15, 13, 15},
+        {DIR_LEFT, 1, arm, arm - 1, 2 * arm - 1, 2, 10, 5, 7, 5, 13},
+        {DIR_RIGHT, 2 * arm, arm, s - 2, 2 * arm - 1, 18, 10, 15, 7, 15, 13},
+    };
+    for (const auto &a : ARMS) {
+        int on = lit & (1 << a.dir);
+        if (on)
+            rectfill(bmp, x + a.x0, y + a.y0, x + a.x1, y + a.y1, rgb(120, 110, 60));
+        triangle(bmp, x + a.tip_x, y + a.tip_y, x + a.base_ax, y + a.base_ay, x + a.base_bx, y + a.base_by,
+                 on ? glow : rgb(40, 44, 60));
+    }
+}
+
+static int arms(std::initializer_list<Direction> dirs)
+{
+    int bits = 0;
+    for (Direction d : dirs)
+        bits |= 1 << d;
+    return bits;
+}
+
 // The pause dialog is one panel cut in two where the lower picture begins, so the halves
 // meet without a seam; it reaches as far below the board's middle as it starts above it.
 static const int DIALOG_W = 118;
@@ -400,30 +471,41 @@ static_assert(QUIT_TILE.x >= PAUSE_QUIT_AT.x && QUIT_TILE.y >= PAUSE_QUIT_AT.y &
 static_assert(RESUME_TILE.x + TILE_W == PAUSE_UPPER_AT.x + DIALOG_W - (QUIT_TILE.x - PAUSE_UPPER_AT.x),
               "the tiles leave the same margin on either side");
 
-static void draw_tile(BITMAP *bmp, const ChoiceTile &t, int dx, int dy)
+// With the pad, A answers whichever tile is chosen, so both tiles show it.
+static void draw_tile(BITMAP *bmp, const ChoiceTile &t, int dx, int dy, Device device)
 {
     int x = t.x - dx, y = t.y - dy;
     rectfill(bmp, x, y, x + t.w - 1, y + t.h - 1, rgb(22, 26, 50));
     rect(bmp, x + 1, y + 1, x + t.w - 2, y + t.h - 2, rgb(70, 80, 126));
-    draw_key_cap(bmp, x + (t.w - 22) / 2, y + 7, 22, 24, t.key, 2, 4);
+    if (device == PAD)
+        draw_a_button(bmp, x + (t.w - PAD_BUTTON_SIZE) / 2, y + 9);
+    else
+        draw_key_cap(bmp, x + (t.w - 22) / 2, y + 7, 22, 24, t.key, 2, 4);
     draw_text_centred(bmp, x + t.w / 2, y + 35, t.word, label_style());
 }
 
-static BITMAP *draw_pause_dialog()
+static BITMAP *draw_pause_dialog(Device device)
 {
     BITMAP *bmp = draw_panel(DIALOG_W, DIALOG_BOTTOM - PAUSE_UPPER_AT.y + 1);
     note_panel_texts(bmp, PAUSE_UPPER_AT.x, PAUSE_UPPER_AT.y);
     int dx = PAUSE_UPPER_AT.x, dy = PAUSE_UPPER_AT.y, mid = DIALOG_W / 2;
     draw_text_centred(bmp, mid, 8, "paused", heading_style(2));
-    // First the arrows choose, then the chosen tile's own key answers.
+    // First the arrows (or the d-pad) choose, then the chosen tile's own key answers.
     const char *pick = "pick,";
-    int caps_w = 22 + 3 + 22 + 8 + text_width(pick, 2), cx = mid - caps_w / 2, cy = 40;
-    draw_key_cap(bmp, cx, cy, 22, 19, "←", 2, 0);
-    draw_key_cap(bmp, cx + 25, cy, 22, 19, "→", 2, 0);
-    draw_text(bmp, cx + 55, cy + 3, pick, label_style());
+    int cy = 40;
+    if (device == PAD) {
+        int w = DPAD_SIZE + 8 + text_width(pick, 2), cx = mid - w / 2;
+        draw_dpad(bmp, cx, cy - 1, arms({DIR_LEFT, DIR_RIGHT}));
+        draw_text(bmp, cx + DPAD_SIZE + 8, cy + 3, pick, label_style());
+    } else {
+        int w = 22 + 3 + 22 + 8 + text_width(pick, 2), cx = mid - w / 2;
+        draw_key_cap(bmp, cx, cy, 22, 19, "←", 2, 0);
+        draw_key_cap(bmp, cx + 25, cy, 22, 19, "→", 2, 0);
+        draw_text(bmp, cx + 55, cy + 3, pick, label_style());
+    }
     draw_text_centred(bmp, mid, PAUSE_LOWER_AT.y - dy + 5, "then press", label_style());
-    draw_tile(bmp, QUIT_TILE, dx, dy);
-    draw_tile(bmp, RESUME_TILE, dx, dy);
+    draw_tile(bmp, QUIT_TILE, dx, dy, device);
+    draw_tile(bmp, RESUME_TILE, dx, dy, device);
     return bmp;
 }
 
@@ -459,9 +541,65 @@ static BITMAP *draw_choice_highlight(ScreenPoint at, const ChoiceTile &t, int co
     return bmp;
 }
 
-static BITMAP *draw_name_panel()
+// The name panel, from its fixed corner: the heading, the field the game types into, how
+// to save beside it, and below it how to type or choose letters and rub them out.
+static const int NAME_PANEL_W = 260, NAME_PANEL_H = 120;
+
+// A key cap sized to its label at the label's own scale; returns its width.
+static int draw_word_key(BITMAP *bmp, int x, int y, const char *label)
 {
-    const int w = 152, h = 92;
+    int w = text_width(label, 2) + 12;
+    draw_key_cap(bmp, x, y, w, 23, label, 2, 3);
+    return w;
+}
+
+// A row of the panel's hints: pictures and words side by side from x, the words 3 pixels
+// lower so that they sit level with the pictures' middles.
+struct HintRow {
+    BITMAP *bmp;
+    int x, y;
+    void word(const char *text, int gap_after = 10)
+    {
+        draw_text(bmp, x, y + 3, text, label_style());
+        x += text_width(text, 2) + gap_after;
+    }
+    void space(int w) { x += w; }
+};
+
+static void draw_name_hints(BITMAP *bmp, int field_right, int field_top, int rows_y, Device device)
+{
+    HintRow save = {bmp, field_right + 10, field_top + 1};
+    HintRow first = {bmp, 10, rows_y}, second = {bmp, 10, rows_y + 26};
+    if (device == PAD) {
+        save.space(draw_start_button(bmp, save.x, save.y + 1) + 6);
+        save.word("save");
+        draw_dpad(bmp, first.x, first.y, arms({DIR_UP, DIR_DOWN}));
+        first.space(DPAD_SIZE + 5);
+        first.word("choose", 12);
+        draw_a_button(bmp, first.x, first.y);
+        first.space(PAD_BUTTON_SIZE + 5);
+        first.word("or", 5);
+        draw_dpad(bmp, first.x, first.y, arms({DIR_RIGHT}));
+        first.space(DPAD_SIZE + 5);
+        first.word("take");
+        draw_b_button(bmp, second.x, second.y);
+        second.space(PAD_BUTTON_SIZE + 5);
+        second.word("or", 5);
+        draw_dpad(bmp, second.x, second.y, arms({DIR_LEFT}));
+        second.space(DPAD_SIZE + 5);
+        second.word("rub out");
+    } else {
+        save.space(draw_word_key(bmp, save.x, save.y, "enter") + 6);
+        save.word("save");
+        first.word("type your name");
+        second.space(draw_word_key(bmp, second.x, second.y - 1, "backspace") + 6);
+        second.word("rub out");
+    }
+}
+
+static BITMAP *draw_name_panel(Device device)
+{
+    const int w = NAME_PANEL_W, h = NAME_PANEL_H;
     BITMAP *bmp = draw_panel(w, h);
     note_panel_texts(bmp, NAME_PANEL_AT.x, NAME_PANEL_AT.y);
     draw_text_centred(bmp, w / 2, 5, "top ten!", heading_style(2));
@@ -473,9 +611,20 @@ static BITMAP *draw_name_panel()
     rectfill(bmp, fx0 + 1, fy0 + 1, fx1 - 1, fy1 - 1, rgb(16, 20, 38));
     for (int i = 0; i < 6; i++)
         hline(bmp, NAME_ENTRY_X[i] - NAME_PANEL_AT.x, fy1 - 3, NAME_ENTRY_X[i] - NAME_PANEL_AT.x + 10, rgb(60, 70, 110));
-    draw_key_cap(bmp, fx1 + 8, fy0 + 5, text_width("enter", 1) + 9, 14, "enter", 1, 2);
-    draw_text_centred(bmp, w / 2, fy1 + 7, "type your name, enter to save", small_style());
-    draw_text_centred(bmp, w / 2, fy1 + 19, "the snake moves on by itself", hint_style());
+    draw_name_hints(bmp, fx1, fy0, fy1 + 8, device);
+    return bmp;
+}
+
+// A lit tile under the letter being chosen, with a bright bar beneath it, so that it never
+// reads as a letter already taken.
+static BITMAP *draw_name_cursor()
+{
+    const int w = 13, h = 23;
+    BITMAP *bmp = new_picture(w, h);
+    rectfill(bmp, 0, 0, w - 1, h - 1, rgb(6, 6, 14));
+    rectfill(bmp, 1, 1, w - 2, h - 2, rgb(150, 196, 255));
+    rectfill(bmp, 2, 2, w - 3, h - 5, rgb(44, 92, 190));
+    rectfill(bmp, 2, h - 4, w - 3, h - 2, rgb(255, 214, 80));
     return bmp;
 }
 
@@ -493,21 +642,31 @@ std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites, std
     out[MENU_CHECK_MARK] = draw_check_mark();
     note_texts(texts, MENU_TABLE);
     out[MENU_TABLE] = draw_table();
-    note_texts(texts, MENU_PAUSE_UPPER);
-    BITMAP *dialog = draw_pause_dialog();
-    if (texts)
-        for (TextBox &t : *texts)
-            if (t.picture == MENU_PAUSE_UPPER && t.y0 >= PAUSE_LOWER_AT.y)
-                t.picture = MENU_PAUSE_LOWER;
-    note_texts(nullptr, -1);
-    out[MENU_PAUSE_UPPER] = draw_pause_upper(dialog);
-    out[MENU_PAUSE_LOWER] = draw_pause_lower(dialog);
-    destroy_bitmap(dialog);
+    // Each dialog is painted whole and cut in two; its texts below the cut are the lower picture's.
+    const struct {
+        Device device;
+        int upper, lower;
+    } DIALOGS[] = {{KEYBOARD, MENU_PAUSE_UPPER, MENU_PAUSE_LOWER}, {PAD, MENU_PAUSE_UPPER_PAD, MENU_PAUSE_LOWER_PAD}};
+    for (const auto &d : DIALOGS) {
+        note_texts(texts, d.upper);
+        BITMAP *dialog = draw_pause_dialog(d.device);
+        if (texts)
+            for (TextBox &t : *texts)
+                if (t.picture == d.upper && t.y0 >= PAUSE_LOWER_AT.y)
+                    t.picture = d.lower;
+        note_texts(nullptr, -1);
+        out[d.upper] = draw_pause_upper(dialog);
+        out[d.lower] = draw_pause_lower(dialog);
+        destroy_bitmap(dialog);
+    }
     out[MENU_PAUSE_QUIT] = draw_choice_highlight(PAUSE_QUIT_AT, QUIT_TILE, rgb(240, 80, 70), rgb(255, 180, 160));
     out[MENU_PAUSE_RESUME] =
         draw_choice_highlight(PAUSE_RESUME_AT, RESUME_TILE, rgb(110, 220, 90), rgb(200, 255, 170));
     note_texts(texts, MENU_NAME_PANEL);
-    out[MENU_NAME_PANEL] = draw_name_panel();
+    out[MENU_NAME_PANEL] = draw_name_panel(KEYBOARD);
+    note_texts(texts, MENU_NAME_PANEL_PAD);
+    out[MENU_NAME_PANEL_PAD] = draw_name_panel(PAD);
     note_texts(nullptr, -1);
+    out[MENU_NAME_CURSOR] = draw_name_cursor();
     return out;
 }

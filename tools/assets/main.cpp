@@ -64,15 +64,16 @@ static int make_datafiles(const char *dir)
 }
 
 // One line per text on a full-screen menu picture or a panel: the picture's object index,
-// the box its ink covers on the screen (x0 y0 x1 y1, inclusive) and the text, for the test
-// that keeps texts clear of what the game draws over them.
+// the box its ink covers on the screen (x0 y0 x1 y1, inclusive), the height of its shortest
+// letter or digit (0 for none) and the text, for the tests that keep texts clear of what
+// the game draws over them and large enough to read.
 static int print_text_boxes()
 {
     std::vector<BITMAP *> sprites = draw_game_sprites();
     std::vector<TextBox> texts;
     std::vector<BITMAP *> menus = draw_menu_images(sprites, &texts);
     for (const TextBox &t : texts)
-        printf("%d %d %d %d %d %s\n", t.picture, t.x0, t.y0, t.x1, t.y1, t.text.c_str());
+        printf("%d %d %d %d %d %d %s\n", t.picture, t.x0, t.y0, t.x1, t.y1, t.letter_height, t.text.c_str());
     free_pictures(sprites);
     free_pictures(menus);
     return 0;

@@ -2,6 +2,7 @@
 #include "coil_assets.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -186,6 +187,24 @@ static void paint_ink(BITMAP *bmp, int x, int y, const char *text, const TextSty
     }
 }
 
+// The height of the text's shortest letter or digit above the baseline: what a reader must make out.
+static int shortest_letter(const char *text, int scale)
+{
+    int shortest = 0;
+    for (const char *p = text; *p;) {
+        char32_t c = next_char(p);
+        if (!(c < 128 && isalnum((int)c)))
+            continue;
+        const FontGlyph *g = find_glyph(c);
+        int top = 0;
+        while (top < FONT_BASELINE && !strchr(g->rows[top] ? g->rows[top] : "", '#'))
+            top++;
+        int h = (FONT_BASELINE - top) * scale;
+        shortest = shortest == 0 ? h : std::min(shortest, h);
+    }
+    return shortest;
+}
+
 void draw_text(BITMAP *bmp, int x, int y, const char *text, const TextStyle &style)
 {
     ink_x0 = ink_y0 = INT_MAX;
@@ -206,11 +225,12 @@ void draw_text(BITMAP *bmp, int x, int y, const char *text, const TextStyle &sty
     // game draws on it; lettering drawn on a scrap bitmap first, like the title, has no place yet.
     if (!noted_texts || ink_x0 > ink_x1)
         return;
+    int height = shortest_letter(text, style.scale);
     if (bmp == noted_panel)
         noted_texts->push_back(
-            {noted_picture, ink_x0 + panel_x, ink_y0 + panel_y, ink_x1 + panel_x, ink_y1 + panel_y, text});
+            {noted_picture, ink_x0 + panel_x, ink_y0 + panel_y, ink_x1 + panel_x, ink_y1 + panel_y, height, text});
     else if (bmp->w == SCREEN_W_PIXELS && bmp->h == SCREEN_H_PIXELS)
-        noted_texts->push_back({noted_picture, ink_x0, ink_y0, ink_x1, ink_y1, text});
+        noted_texts->push_back({noted_picture, ink_x0, ink_y0, ink_x1, ink_y1, height, text});
 }
 
 void draw_text_centred(BITMAP *bmp, int centre_x, int y, const char *text, const TextStyle &style)
