@@ -78,8 +78,8 @@ args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --record | --replay)
-      file=$1
-      [[ $2 == /* ]] || file=$PWD/$2
+      file=$2
+      [[ $file == /* ]] || file=$PWD/$file
       args+=("$1" "$file")
       shift 2 ;;
     *) args+=("$1"); shift ;;

@@ -220,6 +220,28 @@ STUB
     fi
   done
 
+  # A replay's path keeps its meaning: an absolute one stays as it is, a relative one counts
+  # from where coil was started; the game takes no --record=FILE, so that form is its to refuse.
+  local path_cases=(
+    "--record;/tmp/a.replay|--record;/tmp/a.replay"
+    "--replay;rel/b.replay|--replay;$scratch/rel/b.replay"
+    "--window;--record;c d.replay;--scale;2|--window;--record;$scratch/c d.replay;--scale;2"
+  )
+  local given
+  for row in "${path_cases[@]}"; do
+    IFS='|' read -r line given <<<"$row"
+    IFS=';' read -r -a args <<<"$line"
+    IFS=';' read -r -a want_args <<<"$given"
+    h="$scratch/home paths"
+    rm -rf -- "$h"
+    mkdir -p -- "$h"
+    run_coil "$launcher" "$h" - "${args[@]}" || true
+    check "coil ${line//;/ } hands the game the path as meant" recorded_run_is "$h/.local/share/coil" "${want_args[@]}"
+  done
+  rm -rf -- "$h"
+  if run_coil "$launcher" "$h" - --record=/tmp/a.replay; then status=0; else status=$?; fi
+  check "coil --record=FILE goes to the game as it is" recorded_run_is "$scratch" --record=/tmp/a.replay
+
   check "playing leaves the install unchanged" [ "$before" = "$(tree_digest "$prefix")" ]
 
   # An upgrade in another place: the same player's links follow it and the real game is started.
