@@ -4,7 +4,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh" "$here/build" clang libclang-rt-14-dev xvfb xauth xdotool x11-apps x11-utils \
   x11-xserver-utils imagemagick sox libx11-dev desktop-file-utils appstream man-db groff-base openbox xfwm4 dbus \
-  weston xwayland wmctrl dpkg-dev lintian pulseaudio pulseaudio-utils libasound2-plugins libpulse-dev libxtst-dev
+  weston xwayland wmctrl dpkg-dev lintian pulseaudio pulseaudio-utils libasound2-plugins libpulse-dev libxtst-dev strace
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)"
 "$here/scripts/fuzz.sh" 60

@@ -242,6 +242,8 @@ static int recover_row(int rank, int fd)
     DIR *folder = fdopendir(dup(fd));
     if (!folder)
         return 0;
+    // A duplicate shares the folder's read position with the calls before.
+    rewinddir(folder);
     char session[512] = "";
     while (dirent *entry = readdir(folder)) {
         snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, entry->d_name);

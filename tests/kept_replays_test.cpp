@@ -86,11 +86,13 @@ TEST(KeptReplays, ARowKeepsItsReplayWhichFollowsItsRowAndGoesWithIt)
     waitpid(gone, nullptr, 0);
     const std::string stray = "replays/20200101-000000-5-x.replay";
     const std::string left = "replays/.session-" + std::to_string(gone) + ".replay";
-    write_bytes(stray, {'#'});
-    write_bytes(left, {'#'});
+    const std::string half_links = "replays/links.txt." + std::to_string(gone);
+    const std::string half_new_links = "replays/links.txt." + std::to_string(gone) + ".new";
+    for (const std::string &file : {stray, left, half_links, half_new_links})
+        write_bytes(file, {'#'});
     tidy_replays();
-    EXPECT_FALSE(exists(stray));
-    EXPECT_FALSE(exists(left));
+    for (const std::string &file : {stray, left, half_links, half_new_links})
+        EXPECT_FALSE(exists(file)) << file;
 
     ASSERT_TRUE(record_session());
     load_high_scores();
@@ -129,4 +131,20 @@ TEST(KeptReplays, ARowKeepsItsReplayWhichFollowsItsRowAndGoesWithIt)
         EXPECT_FALSE(exists(file_of(link))) << link;
     stop_recording(0);
     EXPECT_FALSE(exists(recording_path()));
+}
+
+TEST(KeptReplays, AReplayFolderThatIsASymbolicLinkIsLeftAlone)
+{
+    start_game_in_process();
+    write_bytes("hiscore.dat", read_bytes(OPEN_TABLE));
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    ASSERT_EQ(symlink("elsewhere", "replays"), 0);
+    const std::string theirs = "elsewhere/20200101-000000-5-x.replay";
+    write_bytes(theirs, {'#'});
+    write_bytes("elsewhere/.session-1.replay", {'#'});
+    tidy_replays();
+    EXPECT_TRUE(exists(theirs));
+    EXPECT_TRUE(exists("elsewhere/.session-1.replay"));
+    EXPECT_FALSE(record_session());
+    EXPECT_FALSE(recording());
 }

@@ -1,7 +1,9 @@
 // replay_test.cpp: a run recorded as the game takes in its input, replayed by the runner to the same trace and files
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -158,10 +160,62 @@ TEST(Replay, ADamagedReplayOrAnotherBuildsGetsOneLineAndStatus2)
         EXPECT_EQ(checked.status, 2) << c.what;
         EXPECT_NE(checked.errors.find(c.says), std::string::npos) << c.what << ": " << checked.errors;
     }
+    // A file far longer than any replay is refused before it is read: a sparse gigabyte
+    // after a good header.
+    std::string huge = dir + "/huge.replay";
+    std::ofstream(huge, std::ios::binary) << good;
+    ASSERT_EQ(truncate(huge.c_str(), 1L << 30), 0);
+    for (const RunResult &refused : {run_game("--replay '" + huge + "'"), replay(huge)}) {
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.errors.find(": 1073741824 bytes, longer than the 64 MiB a replay may be\n"), std::string::npos)
+            << refused.errors;
+        EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1) << refused.errors;
+    }
     RunResult missing = run_game("--replay '" + dir + "/none.replay'");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.errors.find("No such file"), std::string::npos) << missing.errors;
     RunResult unwritable = run_game("--record '" + dir + "/no/such/folder.replay'");
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_EQ(unwritable.errors.rfind("coil: cannot write the replay ", 0), 0u) << unwritable.errors;
+}
+
+// The scratch folder of a replay under $TMPDIR, however the replay ends.
+static int scratch_folders(const std::string &tmp)
+{
+    std::string command = "ls -A '" + tmp + "' | grep -c '^coil-replay-' > '" + tmp + "/../count.txt'";
+    (void)system(command.c_str());
+    return std::stoi(slurp(tmp + "/../count.txt"));
+}
+
+TEST(Replay, NoScratchFolderIsLeftBySignalsOrAFullDisk)
+{
+    std::string dir = open_table_dir();
+    run_headless(dir, "tick\ntap DOWN\ntick\n", "--record '" + dir + "/good.replay'");
+    std::string tmp = dir + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    // The replay read from a pipe that stays open: the runner waits in it until the signal.
+    const struct {
+        const char *name;
+        int number;
+    } SIGNALS[] = {{"TERM", 15}, {"INT", 2}, {"HUP", 1}};
+    for (const auto &signal : SIGNALS) {
+        std::string command = "cd '" + dir + "'; { cat good.replay; sleep 2; } | TMPDIR='" + tmp + "' '" COIL_HEADLESS
+                              "' & sleep 0.5; ls '" + tmp + "' > during.txt; pkill -" + signal.name +
+                              " -P $$ -x coil-headless; wait $!; echo $? > status.txt";
+        std::ofstream(dir + "/signal.sh") << command << "\n";
+        (void)system(("bash '" + dir + "/signal.sh' 2>/dev/null").c_str());
+        EXPECT_NE(slurp(dir + "/during.txt").find("coil-replay-"), std::string::npos) << signal.name;
+        EXPECT_EQ(slurp(dir + "/status.txt"), std::to_string(128 + signal.number) + "\n") << signal.name;
+        EXPECT_EQ(scratch_folders(tmp), 0) << signal.name;
+    }
+    // A $TMPDIR with room for the folder and not for its files.
+    std::string small = dir + "/small";
+    ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+    if (system(("mount -t tmpfs -o size=4k,nr_inodes=3 none '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted to fill";
+    std::string command = "cd '" + dir + "' && TMPDIR='" + small + "' '" COIL_HEADLESS "' good.replay > /dev/null 2> full.txt";
+    int raw = system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << slurp(dir + "/full.txt");
+    EXPECT_EQ(scratch_folders(small), 0) << slurp(dir + "/full.txt");
+    (void)system(("umount '" + small + "'").c_str());
 }

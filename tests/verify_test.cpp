@@ -1,7 +1,10 @@
 // verify_test.cpp: a kept replay is its row's game, and the runner's verdict on it, on a changed copy and on another build's
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -139,4 +142,70 @@ TEST(Verify, AReplayOfTheFirstFormatVerifiesWithoutChecksAndSaysSo)
     ASSERT_EQ(result.lines.size(), 1u);
     EXPECT_EQ(result.lines[0], "verified: row 10 \"bob\", score 3, speed i (a format 1 replay: it holds no claims, "
                                "so nothing was checked)");
+}
+
+// The syscalls a save goes through: a kill at any one of them, counted from the row's
+// claim, must leave the row's replay linked after the next start, or no row at all.
+static const char SAVE_CALLS[] = "openat,write,pwrite64,fsync,fdatasync,rename,renameat2,unlink,unlinkat,close,flock";
+
+static std::string shell_quote(const std::string &s)
+{
+    return "'" + s + "'";
+}
+
+static int run_with(const std::string &dir, const std::string &strace_options, const std::string &script_file)
+{
+    std::string command = "cd " + shell_quote(dir) + " && strace -f -qq -e trace=" + SAVE_CALLS + " " +
+                          strace_options + " '" COIL_HEADLESS "' --keep < " + shell_quote(script_file) +
+                          " > /dev/null 2>> errors.txt";
+    return system(command.c_str());
+}
+
+TEST(Verify, AKillAtAnyStepOfANamesSaveLeavesTheRowsReplayLinkedAtTheNextStart)
+{
+    if (system("strace -V > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    std::string base = make_play_dir();
+    std::string script = base + "/game.txt";
+    std::ofstream(script) << staircase_game(30);
+    write_bytes(base + "/hiscore.dat", read_bytes(OPEN_TABLE));
+    write_bytes(base + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
+    run_with(base, "-o calls.txt", script);
+    std::vector<std::string> calls;
+    std::istringstream in(slurp(base + "/calls.txt"));
+    for (std::string line; std::getline(in, line);)
+        calls.push_back(line);
+    int claim = -1;
+    for (int i = 0; i < (int)calls.size() && claim < 0; i++)
+        if (calls[i].find("write(") != std::string::npos && calls[i].find("# row 10") != std::string::npos)
+            claim = i;
+    ASSERT_GE(claim, 0) << "the row's claim was never written";
+    int saved_runs = 0;
+    for (int n = claim + 1; n < (int)calls.size(); n++) {
+        // strace counts each syscall on its own: the kill comes at this call's count among its kind.
+        std::string call = calls[n].substr(calls[n].find(' ') + 1);
+        std::string name = call.substr(0, call.find('('));
+        int count = 0;
+        for (int i = 0; i <= n; i++)
+            count += calls[i].compare(calls[i].find(' ') + 1, name.size() + 1, name + "(") == 0;
+        std::string dir = make_play_dir();
+        write_bytes(dir + "/hiscore.dat", read_bytes(OPEN_TABLE));
+        write_bytes(dir + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
+        int raw = run_with(dir, "-o /dev/null -e inject=" + name + ":signal=KILL:when=" + std::to_string(count), script);
+        EXPECT_TRUE(WIFSIGNALED(raw) || WEXITSTATUS(raw) == 128 + SIGKILL || WEXITSTATUS(raw) != 0) << call;
+        // The next start tidies the folder, as the game does.
+        RunResult next = run_headless(dir, "", "--keep");
+        ASSERT_EQ(next.status, 0) << next.errors;
+        std::vector<unsigned char> table = read_bytes(dir + "/hiscore.dat");
+        if (std::string(table.begin() + 54, table.begin() + 60) != "bob   ")
+            continue;
+        saved_runs++;
+        std::string links = slurp(dir + "/replays/links.txt");
+        size_t link = links.find("\n10 3 bob ");
+        ASSERT_NE(link, std::string::npos) << "killed at " << call << "\n" << links;
+        std::string file = links.substr(link + 10, links.find('\n', link + 1) - link - 10);
+        RunResult verdict = verify(dir, dir + "/replays/" + file);
+        EXPECT_EQ(verdict.status, 0) << "killed at " << call << ": " << verdict.errors;
+    }
+    EXPECT_GT(saved_runs, 0) << "no kill came after the table was written";
 }
