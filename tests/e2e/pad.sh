@@ -9,7 +9,20 @@
 
 menu_snaps
 runner_snaps options "$(options_rows_script)"
-game_snaps
+# The game and its dialog as the pad leaves them: the dialog shows the pad's buttons.
+runner_snaps game "tick
+padtap START
+idle
+tick 7
+tick 3
+snap game.png
+padtap START
+idle
+tick
+snap pause-resume.png
+padtap LEFT
+tick
+snap pause-quit.png"
 OPT="$E2E_WORK/ref-options"
 GAME="$E2E_WORK/ref-game"
 
@@ -104,13 +117,13 @@ idle
 keys
 tick 7
 tick
-keys UP
+pad UP
 tick
-keys RIGHT
+pad RIGHT
 tick
-keys DOWN
+pad DOWN
 tick
-keys
+pad
 snap name.png
 padtap DOWN
 tick
@@ -122,9 +135,11 @@ tick
 padtap UP
 tick
 snap name-zb.png
+padtap RIGHT
+tick
+snap name-zb-taken.png
 ' | (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
-PANEL=136x60+252+200
-PANEL_TITLE=120x24+260+204
+PANEL=260x120+252+200
 button A
 wait_for game-for-a-name "$GAME/game.png" "$HUD"
 # D-pad directions tapped for 30 ms each, a tick apart.
@@ -137,9 +152,8 @@ tap_dpad()
         pad_event 2 $axis $value; sleep 0.03; pad_event 2 $axis 0; sleep 0.045
     done
 }
-crash_into_name tap_dpad "$NAME_DIR/name.png" "$PANEL_TITLE"
-# The turn that ended the game chose no letter.
-[ "$(differing "$E2E_WORK/name.png" "$NAME_DIR/name.png" "$PANEL")" = 0 ] || fail "the name panel did not open empty"
+# The panel with the pad's buttons, and a on the cursor: the turn that ended the game chose no letter.
+crash_into_name tap_dpad "$NAME_DIR/name.png" "$PANEL"
 dpad DOWN
 wait_for name-z "$NAME_DIR/name-z.png" "$PANEL"
 button A
@@ -147,10 +161,12 @@ dpad UP
 dpad UP
 wait_for name-zb "$NAME_DIR/name-zb.png" "$PANEL"
 dpad RIGHT
+# The panel shows z and b taken, and b again on the cursor; that is the name saved.
+wait_for name-zb-taken "$NAME_DIR/name-zb-taken.png" "$PANEL"
 button START
 sleep 0.5
 name=$(head -c 60 "$PLAY/hiscore.dat" | tail -c 6)
-[ "$name" = "zb    " ] || fail "chose \"zb\" with the pad; hiscore.dat holds \"$name\""
+[ "$name" = "zb    " ] || fail "chose \"zb\" with the pad, as the panel showed; hiscore.dat holds \"$name\""
 sleep 0.5
 shot "$E2E_WORK/after-name.png"
 [ "$(differing "$E2E_WORK/after-name.png" "$GAME/pause-resume.png" "$PAUSE_QUESTION")" != 0 ] ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Short presses on a real X server: taps shorter than a tick move the menu pointer once
-# each, a key held for a second moves the options pointer on every tick, and a name typed
-# briskly is saved exactly as typed. With PRESS_TABLE set to press lengths in ms (such as
+# Presses on a real X server with a window manager: taps shorter than a tick and presses up
+# to 250 ms move the menu pointer one row each, a key held for a second walks the options
+# pointer once and then, past the repeat delay, once a tick, and names typed briskly, with
+# short presses or overlapping ones, are saved exactly as typed. With PRESS_TABLE set to press lengths in ms (such as
 # "90 150 250") it only prints, for PRESS_COUNT presses of each (10 unless told), how many
 # did nothing, how many moved the pointer exactly once and how many more than once (the
 # figures for the build COIL names).
@@ -63,6 +64,8 @@ taps()
 }
 
 start_x 800x600 openbox
+RECORDING="$E2E_WORK/run.txt"
+GAME_ARGS=(--record "$RECORDING")
 start_game "$(silent_alsa)"
 wait_for menu "${MENU[0]}"
 
@@ -76,14 +79,18 @@ if [ -n "${PRESS_TABLE:-}" ]; then
     exit 0
 fi
 
-read -r lost doubled rows <<<"$(taps 30)"
-# A machine that stalls can draw two due frames within one press, which the held rule then
-# counts twice; a lost press shows as fewer than 20 rows.
-[ "$rows" -ge 20 ] && [ "$rows" -le 21 ] ||
-    fail "20 presses of 30 ms moved the menu pointer $rows rows ($lost did nothing, $doubled moved it more than once)"
+# Taps shorter than a tick, and presses of 90 to 250 ms, all shorter than the repeat delay
+# (5 ticks, 357 ms): each moves the pointer one row. A machine that stalls can draw the
+# frames of a whole delay within one press, so one row more is let pass.
+for ms in 30 90 150 250; do
+    read -r lost doubled rows <<<"$(taps "$ms" 10)"
+    [ "$rows" -ge 10 ] && [ "$rows" -le 11 ] ||
+        fail "10 presses of $ms ms moved the menu pointer $rows rows ($lost did nothing, $doubled moved it more than once)"
+done
 
-# A second held moves the pointer once, then after the repeat delay of 5 ticks once a tick:
-# 10 or 11 rows from row 1, which is row 1 or 2 of the ten.
+# Held for a second, Down moves the options pointer once, then after the delay once a
+# tick: 10 or 11 rows, counted in the run's own replay as the clicks the options screen
+# played, and seen on the screen as row 1 or 2 of the ten.
 step_to "$(menu_row options)" Down "${MENU[@]}"
 nudge Return
 sleep 0.8
@@ -91,10 +98,16 @@ sleep 0.8
 xdotool keydown Down sleep 1 keyup Down
 sleep 0.3
 row=$(option_row_now)
-[ "$row" -ge 1 ] && [ "$row" -le 2 ] ||
-    fail "Down held for a second left the options pointer on row $row, not 10 or 11 rows on (1 or 2)"
 nudge Escape
 wait_for back-from-options "${MENU[0]}"
+sleep 0.3
+cp "$RECORDING" "$E2E_WORK/so-far.txt"
+# The replay's trace: the clicks drawn on the options screen's frames.
+clicks=$(cd "$E2E_WORK/ref-menu" && "$COIL_HEADLESS" --trace "$E2E_WORK/so-far.txt" 2>"$E2E_WORK/replay.log" |
+    awk '$1 == "draw" && $2 == "menu" && $4 == 0 && $5 == 0 { screen = $3 } $0 == "sound 1 150 128 1000 0" && screen == 3 { n++ } END { print n + 0 }')
+[ "$clicks" -ge 10 ] && [ "$clicks" -le 11 ] ||
+    fail "Down held for a second moved the options pointer $clicks rows, not 10 or 11 ($(cat "$E2E_WORK/replay.log"))"
+[ "$row" = $((1 + clicks % 10)) ] || fail "after $clicks rows the options pointer stands on row $row"
 
 # A game that scores nothing enters a table whose last row scores nothing.
 head -c 96 "$PLAY/hiscore.dat" >"$E2E_WORK/table" && head -c 4 /dev/zero >>"$E2E_WORK/table" &&
@@ -103,9 +116,7 @@ NAME_DIR="$E2E_WORK/ref-name"
 rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR" && cp "$PLAY/hiscore.dat" "$NAME_DIR/hiscore.dat"
 printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
     (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
-PANEL=136x60+252+200
-nudge Return
-sleep 1
+PANEL=260x120+252+200
 # Arrows tapped for 30 ms each a tick apart, in one run of xdotool to keep the pace.
 tap_arrows()
 {
@@ -116,13 +127,44 @@ tap_arrows()
     done
     xdotool "${keys[@]}"
 }
-crash_into_name tap_arrows "$NAME_DIR/name.png" "$PANEL"
 
-# Eight keys a second, 40 ms each: a double letter and letters out of the table's order.
-typing=()
-for k in b o t t l e Return; do typing+=(keydown "$k" sleep 0.04 keyup "$k" sleep 0.085); done
-xdotool "${typing[@]}"
-sleep 0.5
-name=$(head -c 60 "$PLAY/hiscore.dat" | tail -c 6)
-[ "$name" = bottle ] || fail "typed \"bottle\" at eight keys a second; hiscore.dat holds \"$name\""
-echo "20 taps of 30 ms moved the pointer 20 rows, a held key moved it every tick, and \"bottle\" was saved as typed"
+# type_name HELD_MS WORD: in a new game that crashes into the table, types WORD and then
+# Enter at eight keys a second, each key held HELD_MS (past 125 ms the next goes down
+# before it comes up), and sets typed_name to the name hiscore.dat then holds at rank 10;
+# then quits to the menu.
+type_name()
+{
+    local held=$1 word=$2 i at=0 t action key typing=()
+    cp "$E2E_WORK/table" "$PLAY/hiscore.dat"
+    nudge Return
+    sleep 1
+    crash_into_name tap_arrows "$NAME_DIR/name.png" "$PANEL"
+    while read -r t action key; do
+        typing+=(sleep "$(awk -v d=$((t - at)) 'BEGIN { printf "%.3f", d / 1000 }')" "$action" "$key")
+        at=$t
+    done < <(for ((i = 0; i <= ${#word}; i++)); do
+        key=${word:i:1}
+        [ "$i" = "${#word}" ] && key=Return
+        echo "$((125 * i)) keydown $key"
+        echo "$((125 * i + held)) keyup $key"
+    done | sort -n -s)
+    xdotool "${typing[@]}"
+    sleep 0.5
+    typed_name=$(head -c 60 "$PLAY/hiscore.dat" | tail -c 6)
+    nudge Escape
+    sleep 0.3
+    nudge Left
+    sleep 0.2
+    nudge y
+    wait_for menu-again "${MENU[0]}"
+}
+
+# Eight keys a second: a double letter and letters out of the table's order, 40 ms each,
+# then with 170 ms presses that overlap the next key's.
+for typed in "40 bottle" "170 brave"; do
+    read -r held word <<<"$typed"
+    type_name "$held" "$word"
+    [ "$typed_name" = "$(printf '%-6s' "$word")" ] ||
+        fail "typed \"$word\" at eight keys a second, $held ms a key; hiscore.dat holds \"$typed_name\""
+done
+echo "presses of 30 to 250 ms moved the pointer one row each, a second's hold moved it $clicks rows, and \"bottle\" and \"brave\" were saved as typed"
