@@ -161,6 +161,7 @@ static Voice voices[2 * VOICES];
 static std::mutex voices_lock;
 static int32_t history[HISTORY][2];
 static int64_t written;  // frames given to the server
+static int64_t stream_start;  // the frame the server's stream began with
 
 static pa_threaded_mainloop *loop;
 static pa_context *context;
@@ -260,9 +261,9 @@ static int64_t now_ns()
 static int64_t place(int64_t asked_ns)
 {
     uint64_t usec = 0;
-    if (pa.stream_get_time(stream, &usec) != 0)
+    if (!stream || pa.stream_get_time(stream, &usec) != 0)
         return written;
-    int64_t playing = (int64_t)(usec * RATE / 1000000);
+    int64_t playing = stream_start + (int64_t)(usec * RATE / 1000000);
     int64_t at = playing + (RATE * LEAD_MS / 1000) - (now_ns() - asked_ns) * RATE / 1000000000;
     if (at < playing + RATE * MIN_LEAD_MS / 1000)
         at = playing + RATE * MIN_LEAD_MS / 1000;
@@ -274,8 +275,9 @@ static int64_t place(int64_t asked_ns)
 }
 
 // Mixes the sounds that started or stopped since the last pass into the queue, then tops
-// the queue up. Called with the server's lock held.
-static void mix_pass()
+// the queue up by ROOM frames. Called with the server's lock held, or with no server, when
+// the mixing goes on at the pace of play and nothing is sent, so that sounds still end.
+static void mix_pass(int64_t room)
 {
     std::lock_guard<std::mutex> hold(voices_lock);
     int64_t rewrite = written;
@@ -296,9 +298,8 @@ static void mix_pass()
         }
         rewrite = at < rewrite ? at : rewrite;
     }
-    if (rewrite < written)
+    if (stream && rewrite < written)
         send(rewrite, written);
-    int64_t room = (int64_t)pa.stream_writable_size(stream) / 4;
     if (room > HISTORY / 2)
         room = HISTORY / 2;
     if (room <= 0)
@@ -309,7 +310,41 @@ static void mix_pass()
     for (Voice &v : voices)
         if (v.start != NEVER && !mix_voice(v, from, from + room, 1) && v.stop == NEVER)
             v.stop = from + room;
-    send(from, from + room);
+    if (stream)
+        send(from, from + room);
+    else
+        written = from + room;
+}
+
+static int open_server();
+static void close_server();
+
+// A desktop restarts its sound server now and then: the game then plays on silently and
+// looks for the server again about once a second, carrying on each sound where it is.
+static const int64_t RETRY_NS = 1000000000;
+static int64_t silent_since_ns, silent_frames, last_try_ns;
+
+static void lose_server()
+{
+    close_server();
+    fprintf(stderr, "coil: the sound server went away; playing silently until it is back\n");
+    silent_since_ns = last_try_ns = now_ns();
+    silent_frames = 0;
+}
+
+static void play_silently()
+{
+    int64_t due = (now_ns() - silent_since_ns) * RATE / 1000000000;
+    mix_pass(due - silent_frames);
+    silent_frames = due;
+    if (now_ns() - last_try_ns < RETRY_NS)
+        return;
+    last_try_ns = now_ns();
+    if (!open_server())
+        return;
+    // The new stream's first frame is the next one mixed.
+    stream_start = written;
+    fprintf(stderr, "coil: the sound server is back\n");
 }
 
 static void *out_loop(void *)
@@ -321,10 +356,18 @@ static void *out_loop(void *)
     pthread_mutex_lock(&wake_lock);
     while (out_running) {
         pthread_mutex_unlock(&wake_lock);
-        pa.lock(loop);
-        if (pa.stream_get_state(stream) == PA_STREAM_READY)
-            mix_pass();
-        pa.unlock(loop);
+        if (stream) {
+            pa.lock(loop);
+            int state = pa.stream_get_state(stream), link = pa.context_get_state(context);
+            if (state == PA_STREAM_READY)
+                mix_pass((int64_t)pa.stream_writable_size(stream) / 4);
+            pa.unlock(loop);
+            if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED || link == PA_CONTEXT_FAILED ||
+                link == PA_CONTEXT_TERMINATED)
+                lose_server();
+        } else {
+            play_silently();
+        }
         pthread_mutex_lock(&wake_lock);
         if (!out_woken && out_running) {
             timespec until;
@@ -582,7 +625,7 @@ static int server_init(int input, int)
     memset(voices, 0, sizeof voices);
     for (Voice &v : voices)
         v.start = v.stop = NEVER;
-    written = 0;
+    written = stream_start = 0;
     pthread_condattr_t attr;
     pthread_condattr_init(&attr);
     pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
