@@ -8,15 +8,20 @@
 #include <cerrno>
 #include <cstring>
 
-// O_NONBLOCK lets open() return on a FIFO with no writer; fstat then turns it away.
+// O_NONBLOCK lets open() return on a FIFO; fstat then turns away what is not a regular
+// file. Opening a FIFO with no reader for writing fails with ENXIO, which only a file of
+// another kind gives.
 static int open_regular(const char *path, int flags, mode_t mode)
 {
     int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ENXIO)
+            errno = EINVAL;
         return -1;
+    }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+    int error = fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error) {
         close(fd);
         errno = error;
         return -1;

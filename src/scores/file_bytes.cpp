@@ -9,12 +9,11 @@
 FILE *open_score_file(const char *path)
 {
     FILE *file = open_regular_for_reading(path);
-    // Said once a run: the table is read at every game over.
+    // The table is read at every game over: a problem is said once, until the file reads again.
     static int reported = 0;
-    if (!file && errno != ENOENT && !reported) {
+    if (!file && errno != ENOENT && !reported)
         fprintf(stderr, "coil: cannot read %s: %s; playing as if it were missing\n", path, file_problem(errno));
-        reported = 1;
-    }
+    reported = !file && errno != ENOENT;
     return file;
 }
 

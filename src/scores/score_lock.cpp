@@ -64,6 +64,7 @@ void lock_scores()
         close(fd);
         return;
     }
+    reported = 0;
     lock_fd = fd;
 }
 

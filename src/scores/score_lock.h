@@ -14,7 +14,7 @@ const int SCORE_LOCK_WAIT_MS = 5000;
 
 // Takes the lock; calls nest, and only the outermost takes and lets go of the file's lock.
 // Where the lock file cannot be opened (a read-only folder) or the wait runs out, it says
-// so in one line on stderr, once a run, and the game goes on unlocked.
+// so in one line on stderr, not again until a lock is taken, and the game goes on unlocked.
 void lock_scores();
 void unlock_scores();
 
