@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Two real games in one player's folder, each on a display of its own, both crash into
+# the table and have a name typed; the names are confirmed one after the other, in both
+# orders. Both rows are in hiscore.dat, both replays are kept and linked, and a later
+# start's tidying leaves both.
+. "$(dirname "$0")/lib.sh"
+
+# Ranks 9 and 10 scored 0, so a game that scores 0 goes in at rank 9 and a second one
+# pushes the first down to rank 10, where it stays.
+zero_ranks_nine_and_ten()
+{
+    head -c 92 "$1" >"$1.new"
+    head -c 8 /dev/zero >>"$1.new"
+    tail -c +101 "$1" >>"$1.new"
+    mv "$1.new" "$1"
+}
+
+menu_snaps
+game_snaps
+NAME_DIR="$E2E_WORK/ref-name"
+rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR"
+zero_ranks_nine_and_ten "$NAME_DIR/hiscore.dat"
+printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
+    (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
+PANEL_TEXT=120x24+260+204
+
+# Two X servers; lib.sh's cleanup stops the second, this one the first and both games.
+start_x
+DISPLAY_1=$DISPLAY first_server=$xvfb_pid
+xvfb_pid=""
+mkdir -p "$E2E_WORK/second"
+start_xvfb "$E2E_WORK/second" 800x600 || fail "the second Xvfb did not start"
+DISPLAY_2=$DISPLAY
+pids=()
+trap 'for p in "${pids[@]}"; do stop_process "$p"; done; stop_process "$first_server"; cleanup' EXIT
+
+# arrows DIRECTION...: arrows tapped a tick apart at the default speed.
+arrows()
+{
+    local keys=() d k rest
+    for d in "$@"; do
+        rest=${d:1}
+        k="${d:0:1}${rest,,}"
+        keys+=(keydown "$k" sleep 0.05 keyup "$k" sleep 0.02)
+    done
+    xdotool "${keys[@]}"
+}
+
+# to_name DISPLAY: on that display, from the menu into a game and into its name entry.
+to_name()
+{
+    export DISPLAY=$1
+    wait_for "menu-${1#:}" "${MENU[0]}"
+    press Return
+    wait_for "game-${1#:}" "$E2E_WORK/ref-game/game.png" "$HUD"
+    crash_into_name arrows "$NAME_DIR/name.png" "$PANEL_TEXT"
+}
+
+type_name()
+{
+    export DISPLAY=$1
+    local keys=() k
+    for k in $(echo "$2" | grep -o .); do keys+=(keydown "$k" sleep 0.06 keyup "$k" sleep 0.1); done
+    xdotool "${keys[@]}"
+}
+
+# launch DISPLAY LOG: the game in PLAY on that display.
+launch()
+{
+    (export DISPLAY=$1 && in_play "$(silent_alsa)" && exec "$COIL") >"$2" 2>&1 &
+    pids+=($!)
+}
+
+stop_games()
+{
+    local p
+    for p in "${pids[@]}"; do kill -TERM "$p"; done
+    for p in "${pids[@]}"; do wait "$p" || true; done
+    pids=()
+}
+
+row_name()
+{
+    head -c $((6 * $1)) "$PLAY/hiscore.dat" | tail -c 6
+}
+
+# first second: the names, on displays 1 and 2, in the order they are confirmed.
+rounds=0
+while read -r first second; do
+    echo "two games in one folder: $first confirmed, then $second"
+    play_copy
+    zero_ranks_nine_and_ten "$PLAY/hiscore.dat"
+    launch "$DISPLAY_1" "$E2E_WORK/$first.log"
+    launch "$DISPLAY_2" "$E2E_WORK/$second.log"
+    to_name "$DISPLAY_1"
+    to_name "$DISPLAY_2"
+    type_name "$DISPLAY_1" "$first"
+    type_name "$DISPLAY_2" "$second"
+    DISPLAY=$DISPLAY_1 press Return
+    sleep 1
+    DISPLAY=$DISPLAY_2 press Return
+    sleep 1
+    [ "$(row_name 9)" = "$second   " ] && [ "$(row_name 10)" = "$first   " ] ||
+        fail "after $first then $second, ranks 9 and 10 hold \"$(row_name 9)\" and \"$(row_name 10)\""
+    stop_games
+    for rank_name in "9 $second" "10 $first"; do
+        file=$(awk -v r="${rank_name% *}" -v n="${rank_name#* }" '$1 == r && $3 == n { print $4 }' "$PLAY/replays/links.txt")
+        [ -n "$file" ] || fail "no link for ${rank_name#* } at rank ${rank_name% *}: $(cat "$PLAY/replays/links.txt")"
+        [ -s "$PLAY/replays/$file" ] || fail "the kept replay $file of ${rank_name#* } is gone: $(ls -A "$PLAY/replays")"
+    done
+    # A later start tidies the folder: both replays stay.
+    kept=$(ls "$PLAY/replays" | grep -c -e "-$first.replay" -e "-$second.replay")
+    launch "$DISPLAY_1" "$E2E_WORK/again.log"
+    DISPLAY=$DISPLAY_1 wait_for again "${MENU[0]}"
+    stop_games
+    [ "$(ls "$PLAY/replays" | grep -c -e "-$first.replay" -e "-$second.replay")" = 2 ] && [ "$kept" = 2 ] ||
+        fail "a later start left $(ls -A "$PLAY/replays")"
+    rounds=$((rounds + 1))
+done <<<"ann bob
+bob ann"
+[ "$rounds" = 2 ] || fail "only $rounds of the two orders were tried"
+echo "two games in one folder kept both rows and both replays, whichever was confirmed first"
