@@ -23,8 +23,10 @@ tick
 keys
 snap theme2.png"
 runner_snaps info "tick
-keys UP
-tick 2
+tap UP
+tick
+tap UP
+tick
 keys ENTER
 idle
 keys

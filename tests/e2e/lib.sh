@@ -391,7 +391,8 @@ options_rows_script()
     done
 }
 
-# The game's first frames and its pause dialog with each choice lit.
+# The game's first frames and its pause dialog with each choice lit, with the keys' pictures
+# and then, once the pad has been used, with the pad's (pause-*-pad.png).
 game_snaps()
 {
     runner_snaps game "tick
@@ -409,7 +410,13 @@ snap pause-resume.png
 keys LEFT
 tick
 keys
-snap pause-quit.png"
+snap pause-quit.png
+padtap RIGHT
+tick
+snap pause-resume-pad.png
+padtap LEFT
+tick
+snap pause-quit-pad.png"
 }
 
 # With no key pressed, the snake runs left along its row for as long as any test plays: it
@@ -452,6 +459,29 @@ expect_challenge()
     [ -f "$PLAY/qvnsfida.dat" ] || fail "no qvnsfida.dat was written after $1"
     cmp -s "$PLAY/qvnsfida.dat" "$E2E_WORK/ref-menu/qvnsfida.dat" ||
         fail "qvnsfida.dat written after $1 differs from the one the headless runner writes"
+}
+
+# tap_arrows DIRECTION...: arrow keys (UP, DOWN, LEFT or RIGHT) tapped for 30 ms each, a
+# tick apart, in one run of xdotool to keep the pace.
+tap_arrows()
+{
+    local keys=() d key
+    for d in "$@"; do
+        key=${d:0:1}$(echo "${d:1}" | tr 'A-Z' 'a-z')
+        keys+=(keydown "$key" sleep 0.03 keyup "$key" sleep 0.045)
+    done
+    xdotool "${keys[@]}"
+}
+
+# tap_dpad DIRECTION...: the virtual pad's d-pad pushed for 30 ms each way, a tick apart.
+tap_dpad()
+{
+    local d axis value
+    for d in "$@"; do
+        axis=7 value=32767
+        case $d in UP) value=-32767 ;; LEFT) axis=6 value=-32767 ;; RIGHT) axis=6 ;; esac
+        pad_event 2 $axis $value; sleep 0.03; pad_event 2 $axis 0; sleep 0.045
+    done
 }
 
 # crash_into_name TURNS REF REGION: has `TURNS DIRECTION...` send three turns a tick apart

@@ -9,20 +9,7 @@
 
 menu_snaps
 runner_snaps options "$(options_rows_script)"
-# The game and its dialog as the pad leaves them: the dialog shows the pad's buttons.
-runner_snaps game "tick
-padtap START
-idle
-tick 7
-tick 3
-snap game.png
-padtap START
-idle
-tick
-snap pause-resume.png
-padtap LEFT
-tick
-snap pause-quit.png"
+game_snaps
 OPT="$E2E_WORK/ref-options"
 GAME="$E2E_WORK/ref-game"
 
@@ -89,20 +76,20 @@ menu_row_is play
 button START
 wait_for game "$GAME/game.png" "$HUD"
 button START
-wait_for pause "$GAME/pause-resume.png" "$PAUSE_QUESTION"
-wait_for pause-resume "$GAME/pause-resume.png" "$PAUSE_CHOICE"
+wait_for pause "$GAME/pause-resume-pad.png" "$PAUSE_QUESTION"
+wait_for pause-resume "$GAME/pause-resume-pad.png" "$PAUSE_CHOICE"
 dpad LEFT
-wait_for pause-quit "$GAME/pause-quit.png" "$PAUSE_CHOICE"
+wait_for pause-quit "$GAME/pause-quit-pad.png" "$PAUSE_CHOICE"
 dpad RIGHT
-wait_for pause-resume-again "$GAME/pause-resume.png" "$PAUSE_CHOICE"
+wait_for pause-resume-again "$GAME/pause-resume-pad.png" "$PAUSE_CHOICE"
 button A
 sleep 0.5
 shot "$E2E_WORK/resumed.png"
-[ "$(differing "$E2E_WORK/resumed.png" "$GAME/pause-resume.png" "$PAUSE_QUESTION")" != 0 ] || fail "A with resume lit did not close the dialog"
+[ "$(differing "$E2E_WORK/resumed.png" "$GAME/pause-resume-pad.png" "$PAUSE_QUESTION")" != 0 ] || fail "A with resume lit did not close the dialog"
 button B
-wait_for pause-by-b "$GAME/pause-resume.png" "$PAUSE_QUESTION"
+wait_for pause-by-b "$GAME/pause-resume-pad.png" "$PAUSE_QUESTION"
 dpad LEFT
-wait_for pause-quit-again "$GAME/pause-quit.png" "$PAUSE_CHOICE"
+wait_for pause-quit-again "$GAME/pause-quit-pad.png" "$PAUSE_CHOICE"
 button A
 menu_row_is play
 
@@ -142,16 +129,6 @@ snap name-zb-taken.png
 PANEL=260x120+252+200
 button A
 wait_for game-for-a-name "$GAME/game.png" "$HUD"
-# D-pad directions tapped for 30 ms each, a tick apart.
-tap_dpad()
-{
-    local d axis value
-    for d in "$@"; do
-        axis=7 value=32767
-        case $d in UP) value=-32767 ;; LEFT) axis=6 value=-32767 ;; RIGHT) axis=6 ;; esac
-        pad_event 2 $axis $value; sleep 0.03; pad_event 2 $axis 0; sleep 0.045
-    done
-}
 # The panel with the pad's buttons, and a on the cursor: the turn that ended the game chose no letter.
 crash_into_name tap_dpad "$NAME_DIR/name.png" "$PANEL"
 dpad DOWN
@@ -169,17 +146,17 @@ name=$(head -c 60 "$PLAY/hiscore.dat" | tail -c 6)
 [ "$name" = "zb    " ] || fail "chose \"zb\" with the pad, as the panel showed; hiscore.dat holds \"$name\""
 sleep 0.5
 shot "$E2E_WORK/after-name.png"
-[ "$(differing "$E2E_WORK/after-name.png" "$GAME/pause-resume.png" "$PAUSE_QUESTION")" != 0 ] ||
+[ "$(differing "$E2E_WORK/after-name.png" "$GAME/pause-resume-pad.png" "$PAUSE_QUESTION")" != 0 ] ||
     fail "Start that saved the name also paused the game"
 
 # Pulled out during play, the pad pauses the game as a lost focus does.
 pull_out
-wait_for unplugged "$GAME/pause-resume.png" "$PAUSE_QUESTION"
+wait_for unplugged "$GAME/pause-resume-pad.png" "$PAUSE_QUESTION"
 # Plugged in again, it answers the dialog.
 plug_in
 pad_opened
 dpad LEFT
-wait_for replugged "$GAME/pause-quit.png" "$PAUSE_CHOICE"
+wait_for replugged "$GAME/pause-quit-pad.png" "$PAUSE_CHOICE"
 button A
 menu_row_is play
 pull_out

@@ -117,16 +117,6 @@ rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR" && cp "$PLAY/hiscore.da
 printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
     (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
 PANEL=260x120+252+200
-# Arrows tapped for 30 ms each a tick apart, in one run of xdotool to keep the pace.
-tap_arrows()
-{
-    local keys=() d key
-    for d in "$@"; do
-        key=${d:0:1}$(echo "${d:1}" | tr 'A-Z' 'a-z')
-        keys+=(keydown "$key" sleep 0.03 keyup "$key" sleep 0.045)
-    done
-    xdotool "${keys[@]}"
-}
 
 # type_name HELD_MS WORD: in a new game that crashes into the table, types WORD and then
 # Enter at eight keys a second, each key held HELD_MS (past 125 ms the next goes down

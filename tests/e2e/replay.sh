@@ -260,7 +260,7 @@ name=$(head -c 60 "$PLAY/hiscore.dat" | tail -c 6)
 [ "$name" = "repz  " ] || fail "typed \"rep\" and chose z with the pad; rank 10 holds \"$name\""
 tap_arrows DOWN
 button START
-wait_for taps-pause "$GAME/pause-resume.png" "$PAUSE_QUESTION"
+wait_for taps-pause "$GAME/pause-resume-pad.png" "$PAUSE_QUESTION"
 settled_shot taps-last
 # The run's own recording is removed when it ends, so it is taken as it stands: every
 # wake-up is written as it is taken in, and what remains is the close button.
