@@ -564,6 +564,20 @@ struct HintRow {
         x += text_width(text, 2) + gap_after;
     }
     void space(int w) { x += w; }
+    void dpad(int lit)
+    {
+        draw_dpad(bmp, x, y, lit);
+        space(DPAD_SIZE + 5);
+    }
+    // A face button or a d-pad arm, either of which does what the word says.
+    void button_or_arm(void (*button)(BITMAP *, int, int), Direction arm, const char *what)
+    {
+        button(bmp, x, y);
+        space(PAD_BUTTON_SIZE + 5);
+        word("or", 5);
+        dpad(arms({arm}));
+        word(what);
+    }
 };
 
 static void draw_name_hints(BITMAP *bmp, int field_right, int field_top, int rows_y, Device device)
@@ -573,21 +587,10 @@ static void draw_name_hints(BITMAP *bmp, int field_right, int field_top, int row
     if (device == PAD) {
         save.space(draw_start_button(bmp, save.x, save.y + 1) + 6);
         save.word("save");
-        draw_dpad(bmp, first.x, first.y, arms({DIR_UP, DIR_DOWN}));
-        first.space(DPAD_SIZE + 5);
+        first.dpad(arms({DIR_UP, DIR_DOWN}));
         first.word("choose", 12);
-        draw_a_button(bmp, first.x, first.y);
-        first.space(PAD_BUTTON_SIZE + 5);
-        first.word("or", 5);
-        draw_dpad(bmp, first.x, first.y, arms({DIR_RIGHT}));
-        first.space(DPAD_SIZE + 5);
-        first.word("take");
-        draw_b_button(bmp, second.x, second.y);
-        second.space(PAD_BUTTON_SIZE + 5);
-        second.word("or", 5);
-        draw_dpad(bmp, second.x, second.y, arms({DIR_LEFT}));
-        second.space(DPAD_SIZE + 5);
-        second.word("rub out");
+        first.button_or_arm(draw_a_button, DIR_RIGHT, "take");
+        second.button_or_arm(draw_b_button, DIR_LEFT, "rub out");
     } else {
         save.space(draw_word_key(bmp, save.x, save.y, "enter") + 6);
         save.word("save");
