@@ -278,8 +278,7 @@ TEST(Table, DrawsEveryRowAtItsPlaceAndBlanksForAShortFile)
 TEST(Screens, EscapeIsSeenOnlyBetweenTicks)
 {
     for (int row = 2; row <= 4; row++) {
-        std::string script = "tick\nkeys DOWN\ntick " + std::to_string(row - 1) +
-                             "\nkeys ENTER\nidle\nkeys\ntick 7\nkeys ESC\ntick 3\n";
+        std::string script = "tick\n" + taps("DOWN", row - 1) + "keys ENTER\nidle\nkeys\ntick 7\nkeys ESC\ntick 3\n";
         RunResult run = play(script);
         // The three pending frames are drawn before Escape leaves.
         EXPECT_EQ(starting(run.lines, "frame").size(), (size_t)row + 3) << row;
