@@ -11,10 +11,15 @@
 #include <ctime>
 #include <iterator>
 
+#include "core/assets.h"
 #include "core/clock.h"
 #include "core/command_line.h"
+#include "core/frame_loop.h"
+#include "core/replay_label.h"
 #include "core/host.h"
 #include "core/keys.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "core/sound.h"
 #include "desktop.h"
 #include "gamepad.h"
@@ -23,14 +28,24 @@
 #include "kept_replays.h"
 #include "playback.h"
 #include "scores/challenge.h"
+#include "game/counters.h"
+#include "game/game_screen.h"
+#include "scores/hiscore_file.h"
 #include "screens/main_menu.h"
 #include "start.h"
 
 static std::atomic<int> close_requested{0};
 
-// Watching a replay: the keyboard only ends it or switches the display.
+// Watching a replay: the keyboard and the pad only end it, play it faster or switch the
+// display. A game watched from the table goes back to the table when it is over.
 static int watching = 0;
+static int watching_from_table = 0;
 static std::atomic<int> watch_ended{0};
+static std::atomic<int> right_held{0};
+static int pad_back_held = 0, pad_right_held = 0;
+// Keys let go while a game was watched from the table: the run's keyboard hears of it after.
+static std::atomic<char> let_go_while_watching[KEY_MAX];
+static const int FAST_FORWARD = 4;
 static int asked_to_record = 0;
 
 // Posted by every tick, key change, pad poll and close-button press: all that can end an idle wait.
@@ -123,7 +138,7 @@ static void tick_and_wake()
 {
     note_retrace();
     if (watching)
-        pace_replay();
+        pace_replay(right_held.load() || pad_right_held ? FAST_FORWARD : 1);
     else
         tick_handler();
     sem_post(&wake_up);
@@ -137,9 +152,13 @@ END_OF_FUNCTION(tick_and_wake)
 static void key_changed(int scancode)
 {
     int code = scancode & 0x7f, pressed = !(scancode & 0x80);
-    if (watching && pressed && !is_switch_key(code)) {
-        if (code == KEY_ESC)
+    if (watching && !(pressed && is_switch_key(code)) && !(!pressed && key_taken(code))) {
+        if (code == KEY_ESC && pressed)
             watch_ended.store(1);
+        if (code == KEY_RIGHT)
+            right_held.store(pressed);
+        if (!pressed)
+            let_go_while_watching[code].store(1);
         sem_post(&wake_up);
         return;
     }
@@ -231,15 +250,50 @@ static void wait_between_ticks()
     sem_clockwait(&wake_up, CLOCK_MONOTONIC, &until);
 }
 
+// The pad while watching: B ends the watch, a push right plays it faster.
+static void watch_pad()
+{
+    int back;
+    look_after_pad_watching(&back, &pad_right_held);
+    if (back && !pad_back_held)
+        watch_ended.store(1);
+    pad_back_held = back;
+}
+
+// Effects are left out while the game plays faster, so that none sounds faster than it was played.
+static void follow_fast_forward()
+{
+    static int effects_on = -1;
+    int fast = right_held.load() || pad_right_held;
+    if (fast && effects_on < 0) {
+        effects_on = settings.effects_on;
+        settings.effects_on = 0;
+    } else if (!fast && effects_on >= 0) {
+        settings.effects_on = effects_on;
+        effects_on = -1;
+    }
+}
+
 // Watching: the next recorded wake-up once its ticks are due; nothing moves while the
-// window is without the focus, and the last frame stays until Escape or the close button.
+// window is without the focus. From the command line the last frame stays until Escape or
+// the close button; from the table the watch ends with the replay, or at Escape or B.
 static void watch_between_ticks()
 {
-    if (close_requested.load() || watch_ended.load() || caught_signal) {
+    if (close_requested.load() || caught_signal || (watch_ended.load() && !watching_from_table)) {
         hold_leaving_signals();
         leave_replay_folder();
+        if (watching_from_table) {
+            record_close();
+            export_challenge();
+            stop_recording(asked_to_record);
+        }
         shut_down();
         exit(leaving_status());
+    }
+    follow_fast_forward();
+    if (watching_from_table && (watch_ended.load() || replay_ended())) {
+        leaving_every_screen = 1;
+        return;
     }
     tend_desktop();
     if (!window_focused())
@@ -250,6 +304,86 @@ static void watch_between_ticks()
     sem_clockwait(&wake_up, CLOCK_MONOTONIC, &until);
 }
 
+static void start_watching()
+{
+    watching = 1;
+    watch_ended.store(0);
+    right_held.store(0);
+    pad_back_held = 1;   // the press that chose to watch is not the one that ends it
+    hold_replay();
+    set_focus_losses_silent(1);
+    host.wait = watch_between_ticks;
+    host.poll_pad = watch_pad;
+    char name[6];
+    int score[4];
+    if (replay_row(name, score)) {
+        set_replay_label(name, score);
+        host.overlay = draw_replay_label;
+    }
+}
+
+// Enter on a table row whose game is kept: that game is played from its first board in a
+// scratch folder, the run's own recording and state set aside, and the table comes back
+// as it was. Nothing of the watch reaches the run's recording.
+static void watch_table_row(int rank)
+{
+    const char *path = kept_row_path(rank);
+    const char *why = path ? load_replay(path) : "the row's replay is gone";
+    if (!why && !replay_starts_at_game())
+        why = "the row's replay does not start at its game";
+    char home[4096];
+    if (!why && !getcwd(home, sizeof home))
+        why = "cannot tell which folder this is";
+    if (!why)
+        why = enter_replay_folder();
+    if (why) {
+        fprintf(stderr, "coil: cannot watch row %d: %s\n", rank, why);
+        return;
+    }
+    Settings live = settings;
+    long draws = random_draws();
+    pause_recording(1);
+    watching_from_table = 1;
+    for (auto &key : let_go_while_watching)
+        key.store(0);
+    start_watching();
+    reset_game();
+    clear_counters();
+    start_kept_game(replay_header.game);
+    run_game();
+    // Back to the run as it was before the watch, its keys and pad included.
+    leaving_every_screen = 0;
+    watching = watching_from_table = 0;
+    host.wait = wait_between_ticks;
+    host.poll_pad = look_after_pad;
+    host.overlay = nullptr;
+    set_focus_losses_silent(0);
+    release_every_code();
+    for (int code = 0; code < KEY_MAX; code++)
+        if (let_go_while_watching[code].exchange(0))
+            note_key(code, 0, 0);
+    look_after_pad();
+    take_key_events();
+    spend_pad_codes();
+    forget_presses();
+    if (chdir(home) != 0)
+        fprintf(stderr, "coil: cannot go back to %s\n", home);
+    leave_replay_folder();
+    if (live.music_on && !settings.music_on)
+        start_sample(SOUND_MUSIC, 255, 128, 1000, 1);
+    else if (!live.music_on && settings.music_on)
+        stop_music();
+    settings = live;
+    restore_random_draws(draws);
+    reset_game();
+    clear_counters();
+    load_high_scores();
+    read_top_score();
+    ticks_arrived.store(0);
+    tick_counter.store(0);
+    set_tick_rate(settings.menu_speed);
+    pause_recording(0);
+}
 
 static void fail(const char *what, const char *detail)
 {
@@ -333,15 +467,15 @@ int main(int argc, char **argv)
         const char *why = enter_replay_folder();
         if (why)
             fail(why, nullptr);
-        watching = 1;
-        keep_focus_losses_silent();
-        host.wait = watch_between_ticks;
+        start_watching();
     } else {
         host.wait = wait_between_ticks;
         host.poll_pad = look_after_pad;
         host.row_saved = keep_row_replay;
-        start_pad(pad_wake);
+        host.kept_rows = kept_rows;
+        host.watch_row = watch_table_row;
     }
+    start_pad(pad_wake);
     const char *why = start_program();
     if (why)
         fail(why, nullptr);

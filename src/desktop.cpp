@@ -430,9 +430,9 @@ static void switch_mode()
     desk.keys_down = 1;
 }
 
-void keep_focus_losses_silent()
+void set_focus_losses_silent(int silent)
 {
-    desk.losses_silent = 1;
+    desk.losses_silent = silent;
 }
 
 int window_focused()

@@ -24,5 +24,5 @@ void tend_desktop();
 
 // A replay watched: the window's focus losses are not the game's, and it waits while the
 // window is without the focus.
-void keep_focus_losses_silent();
+void set_focus_losses_silent(int silent);
 int window_focused();

@@ -69,7 +69,8 @@ static void pull_out()
     pad_lost();
 }
 
-void look_after_pad()
+// Finds a pad that was plugged in and misses one pulled out; 1 while one is present.
+static int pad_there()
 {
     long long now = monotonic_ns();
     if (now >= next_look_ns) {
@@ -79,8 +80,27 @@ void look_after_pad()
         else if (access(device_in_use, F_OK) != 0)
             pull_out();
     }
-    if (!pad_present)
+    return pad_present;
+}
+
+void look_after_pad()
+{
+    if (!pad_there())
         return;
     poll_joystick();
     note_pad_state(&joy[0]);
+}
+
+void look_after_pad_watching(int *back_held, int *right_held)
+{
+    *back_held = *right_held = 0;
+    if (!pad_there())
+        return;
+    poll_joystick();
+    // B, and the left stick or the d-pad past a third of its travel, as the game reads them.
+    *back_held = joy[0].num_buttons > 1 && joy[0].button[1].b;
+    static const int DIRECTION_STICKS[] = {0, 3};
+    for (int s : DIRECTION_STICKS)
+        if (s < joy[0].num_sticks && joy[0].stick[s].axis[0].pos > 127 / 3)
+            *right_held = 1;
 }

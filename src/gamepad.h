@@ -8,3 +8,7 @@ void start_pad(void (*wake)());
 // From the main flow at every wake-up: looks for a pad once a second while
 // there is none, and otherwise polls it into the key queue.
 void look_after_pad();
+
+// The same while a replay is watched, when the pad's presses are not the game's: only
+// whether B (which ends the watch) and a rightward push (which plays it faster) are held.
+void look_after_pad_watching(int *back_held, int *right_held);

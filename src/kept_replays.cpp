@@ -338,3 +338,28 @@ void keep_row_replay()
     write_links();
     prune();
 }
+
+int kept_rows(int kept[11])
+{
+    load_high_scores();
+    read_links(stored_table);
+    int newest = 0;
+    for (int rank = 1; rank <= 10; rank++) {
+        kept[rank] = links[rank].present;
+        // Kept replays are named by the date and time they were kept, so the latest sorts last.
+        if (kept[rank] && (!newest || strcmp(links[rank].file, links[newest].file) > 0))
+            newest = rank;
+    }
+    return newest;
+}
+
+const char *kept_row_path(int rank)
+{
+    static char path[160];
+    load_high_scores();
+    read_links(stored_table);
+    if (rank < 1 || rank > 10 || !links[rank].present)
+        return nullptr;
+    snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, links[rank].file);
+    return path;
+}

@@ -23,6 +23,10 @@ static int body_line = 0;
 static std::atomic<int> clock_ticks{0};
 static char scratch[4096];
 static int ended = 0;
+// The last row the replay claims.
+static int row_claimed = 0;
+static char row_name[6];
+static int row_score[4];
 
 // A wake-up read ahead whose ticks are not yet due: its events, its losses and its ticks.
 struct RecordedWake {
@@ -52,6 +56,7 @@ static int next_command(FILE *file, int *line_number, ScriptCommand *command, ch
             bad = "line too long";
         if (!bad) {
             line[strcspn(line, "\n")] = 0;
+            row_claimed |= read_row_claim(line, row_name, row_score);
             bad = parse_script_line(line, command, &word);
         }
         if (!bad) {
@@ -83,6 +88,7 @@ static const char *check_replay(const char *path, FILE *file)
     }
     body_at = ftell(file);
     body_line = lines;
+    row_claimed = 0;
     static ScriptCommand command;
     int line_number = lines, got;
     while ((got = next_command(file, &line_number, &command, why, sizeof why, path)) > 0)
@@ -136,9 +142,23 @@ void leave_replay_folder()
     scratch[0] = 0;
 }
 
-void pace_replay()
+void pace_replay(int ticks)
 {
-    clock_ticks.fetch_add(1);
+    clock_ticks.fetch_add(ticks);
+}
+
+int replay_starts_at_game()
+{
+    return replay_header.starts_at_game;
+}
+
+int replay_row(char name[6], int score_digits[4])
+{
+    if (!row_claimed)
+        return 0;
+    memcpy(name, row_name, sizeof row_name);
+    memcpy(score_digits, row_score, sizeof row_score);
+    return 1;
 }
 
 void hold_replay()
@@ -175,6 +195,12 @@ static int read_wake()
         }
     }
     return 0;
+}
+
+void release_every_code()
+{
+    for (int code = 1; code < KEY_CODES; code++)
+        queue_change(code, EVENT_RELEASE);
 }
 
 int replay_ended()

@@ -61,7 +61,7 @@ void shut_down()
     allegro_exit();
 }
 
-void play_from_game_start(const ReplayGameStart &game)
+void start_kept_game(const ReplayGameStart &game)
 {
     choose_speed_level(game.speed_level);
     settings.theme = settings.theme_cursor = game.theme;
@@ -78,6 +78,11 @@ void play_from_game_start(const ReplayGameStart &game)
     take_key_events();
     load_high_scores();
     read_top_score();
+}
+
+void play_from_game_start(const ReplayGameStart &game)
+{
+    start_kept_game(game);
     run_game();
     // The game was left as a game is, for the menu, which goes on as the recording does.
     wipe_screen();

@@ -15,6 +15,7 @@ void shut_down();
 
 struct ReplayGameStart;
 // A kept replay starts where its game began: the options, the random numbers and the held
-// codes as they were then, the table read from the score files of that moment, and the
-// game screen entered as the menu enters it.
+// codes as they were then, and the table read from the score files of that moment.
+void start_kept_game(const ReplayGameStart &game);
+// That, then the game screen entered as the menu enters it, and the menu after it.
 void play_from_game_start(const ReplayGameStart &game);

@@ -18,6 +18,7 @@
 #include "core/recorder.h"
 #include "core/redraw.h"
 #include "core/replay_file.h"
+#include "core/replay_label.h"
 #include "core/script.h"
 #include "game/counters.h"
 #include "game/name_entry.h"
@@ -449,6 +450,19 @@ static int start_replay(const char *named, const char *scores, const char *first
         return 0;
     }
     script_line += lines;
+    // A kept replay's game is labelled as the game labels it, from the row it claims.
+    long body = ftell(script);
+    char line[512], name[6];
+    int score[4], claimed = 0;
+    if (replay_header.starts_at_game && body >= 0) {
+        while (fgets(line, sizeof line, script))
+            claimed |= read_row_claim(line, name, score);
+        fseek(script, body, SEEK_SET);
+    }
+    if (claimed) {
+        set_replay_label(name, score);
+        host.overlay = draw_replay_label;
+    }
     replaying = 1;
     keep_scratch = scores != nullptr;
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
@@ -516,6 +530,7 @@ int main(int argc, char **argv)
     if (keeping && !replaying) {
         tidy_replays();
         record_session();
+        host.kept_rows = kept_rows;
     } else if (record) {
         const char *why = start_recording(record, "");
         if (why) {

@@ -36,6 +36,8 @@ void present_frame()
         host.near_retrace();
         vsync();
     }
+    if (host.overlay)
+        host.overlay();
     copy_frame_to_screen();
     frames_presented++;
     trace_event("frame %d", frames_presented);

@@ -5,9 +5,11 @@
 #include "core/host.h"
 #include "core/keys.h"
 
+int leaving_every_screen = 0;
+
 static void run_until_over(int (*frame)(), BetweenTicks (*between)())
 {
-    for (;;) {
+    while (!leaving_every_screen) {
         if (tick_counter.load() > 0) {
             if (frame())
                 return;

@@ -12,3 +12,6 @@ enum BetweenTicks {
 // nonzero ends the loop with its tick unconsumed. With none pending, asks `between`.
 // When the loop ends, the presses the screen did not use are forgotten (forget_presses).
 void run_frames(int (*frame)(), BetweenTicks (*between)());
+
+// Set, every screen's loop ends at its next turn, however deep: a watched game ends this way.
+extern int leaving_every_screen;

@@ -11,7 +11,7 @@
 static void no_period(long) {}
 static void no_wait() {}
 
-Host host = {no_period, no_wait, no_wait, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
+Host host = {no_period, no_wait, no_wait, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void idle_wait()
 {

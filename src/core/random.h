@@ -9,3 +9,6 @@ long random_draws();
 
 // Draws and drops `count` numbers, so that the next is the one a run had after as many.
 void skip_random_draws(long count);
+
+// Back to where a run was after `count` draws, from the start: a watched game drew its own.
+void restore_random_draws(long count);

@@ -16,6 +16,7 @@
 #include "core/script.h"
 
 static int replay_fd = -1;
+static int paused = 0;
 static char replay_path[4096];
 static int write_failed = 0;
 static char recorded_at[64];
@@ -58,7 +59,7 @@ const char *start_recording(const char *path, const char *score_folder)
 
 int recording()
 {
-    return replay_fd >= 0;
+    return replay_fd >= 0 && !paused;
 }
 
 const char *recording_path()
@@ -83,9 +84,14 @@ static void flush_pending()
     last_kind = 0;
 }
 
+void pause_recording(int pause)
+{
+    paused = pause;
+}
+
 void record_key_event(int code, int kind)
 {
-    if (replay_fd < 0)
+    if (replay_fd < 0 || paused)
         return;
     const char *name = code_name(code);
     if (!name)
@@ -107,7 +113,7 @@ void record_key_event(int code, int kind)
 
 void record_wake(int ticks, int focus_lost)
 {
-    if (replay_fd < 0)
+    if (replay_fd < 0 || paused)
         return;
     if (pending.empty() && !ticks && !focus_lost)
         return;
@@ -134,7 +140,7 @@ void record_close()
 
 void record_game_start()
 {
-    if (replay_fd < 0)
+    if (replay_fd < 0 || paused)
         return;
     int held[KEY_CODES], count = 0;
     for (int code = 0; code < KEY_CODES; code++)
@@ -150,7 +156,7 @@ void record_game_start()
 
 void record_claim(const char *claim)
 {
-    if (replay_fd < 0)
+    if (replay_fd < 0 || paused)
         return;
     // Claims come between wake-ups, so nothing of a wake-up is pending here.
     append("# ");

@@ -31,5 +31,8 @@ int keep_game_recording(const char *path);
 // (a "# row ..." claim); for a run that ended before it could keep the replay.
 int cut_game_recording(const char *from, const char *row_line, const char *path);
 
+// While a kept game is watched the run's own input is not the game's: nothing is recorded.
+void pause_recording(int paused);
+
 // Stops writing; the file is removed unless `keep`.
 void stop_recording(int keep);

@@ -305,6 +305,21 @@ const char *read_replay_header_from(FILE *file, ReplayHeader *header, int *lines
     return read_replay_header(text.data(), text.size(), header, &body, any_rules);
 }
 
+int read_row_claim(const char *line, char name[6], int score_digits[4])
+{
+    int rank, score, used = 0;
+    if (sscanf(line, "# row %d \"%n", &rank, &used) != 1 || !used)
+        return 0;
+    const char *start = line + used, *quote = strchr(start, '"');
+    if (!quote || quote - start > 6 || sscanf(quote + 1, "%d", &score) != 1 || score < 0 || score > 9999)
+        return 0;
+    for (int i = 0; i < 6; i++)
+        name[i] = i < quote - start ? start[i] : ' ';
+    for (int d = 0; d < 4; d++, score /= 10)
+        score_digits[d] = score % 10;
+    return 1;
+}
+
 const char *write_score_copies(const ReplayHeader *header, const char *folder)
 {
     for (int f = 0; f < SCORE_FILE_COUNT; f++) {

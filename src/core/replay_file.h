@@ -73,6 +73,10 @@ const char *read_replay_header(const char *text, size_t size, ReplayHeader *head
 const char *read_replay_header_from(FILE *file, ReplayHeader *header, int *lines, int any_rules = 0,
                                     const char *first_line = nullptr);
 
+// Reads a row claim, "# row RANK "NAME" SCORE LETTER": the name as six letters with blanks
+// and the score's digits, ones first. Returns 0 for any other line.
+int read_row_claim(const char *line, char name[6], int score_digits[4]);
+
 // Writes the header's score files into `folder` as they were; a file that was absent is
 // left absent. Returns null, or why a file could not be written.
 const char *write_score_copies(const ReplayHeader *header, const char *folder);

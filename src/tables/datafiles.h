@@ -48,7 +48,9 @@ enum {
     MENU_PAUSE_LOWER_PAD = 13,
     MENU_NAME_PANEL_PAD = 14,
     MENU_NAME_CURSOR = 15,   // under the letter the pad is choosing
-    MENU_IMAGE_COUNT = 16
+    MENU_REPLAY_MARK = 16,   // beside a table row whose game is kept
+    MENU_REPLAY_LABEL = 17,  // under the board while a kept game is watched
+    MENU_IMAGE_COUNT = 18
 };
 
 // sounds

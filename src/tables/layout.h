@@ -104,6 +104,18 @@ inline constexpr int TABLE_SCORE_X[4] = {285, 273, 261, 249};
 inline constexpr int TABLE_FOOD_X[3] = {385, 373, 361};
 inline constexpr int TABLE_BONUS_X[2] = {455, 443};
 inline constexpr int TABLE_LETTER_X[1] = {515};
+// The pointer left of the rows' bands, and the mark of a row whose game is kept right of its
+// speed letter, both at a row's y plus these.
+const int TABLE_POINTER_X = 48, TABLE_POINTER_DY = 1;
+const int TABLE_MARK_X = 540, TABLE_MARK_DY = 2;
+
+// While a kept game is watched: a label under the board saying whose game it is, its name
+// and score in the table's glyphs; digits ones first.
+inline constexpr ScreenPoint REPLAY_LABEL_AT = {100, 451};
+const int REPLAY_LABEL_W = 440, REPLAY_LABEL_H = 27;
+inline constexpr int REPLAY_NAME_X[6] = {236, 248, 260, 272, 284, 296};
+inline constexpr int REPLAY_SCORE_X[4] = {372, 360, 348, 336};
+inline constexpr int REPLAY_GLYPH_Y[6] = {455, 455, 455, 455, 455, 455};
 
 // The HUD above the board; digits ones first.
 inline constexpr int HUD_Y[4] = {12, 12, 12, 12};

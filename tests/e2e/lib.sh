@@ -502,6 +502,76 @@ crash_into_name()
     fail "the snake never ran into itself"
 }
 
+# A table whose rank 10 scored 0, so any finished game enters it at rank 10 or above.
+zero_rank_ten()
+{
+    head -c 96 "$1" >"$1.new"
+    head -c 4 /dev/zero >>"$1.new"
+    tail -c +101 "$1" >>"$1.new"
+    mv "$1.new" "$1"
+}
+
+# arrow UP|DOWN|LEFT|RIGHT: the arrow key's name for xdotool (Up for UP).
+arrow()
+{
+    local rest=${1:1}
+    echo "${1:0:1}${rest,,}"
+}
+
+# turns DIRECTION...: one arrow a tick at the default speed, each held for most of it, in
+# one run of xdotool to keep the pace.
+turns()
+{
+    local keys=() d
+    for d in "$@"; do keys+=(keydown "$(arrow "$d")" sleep 0.055 keyup "$(arrow "$d")" sleep 0.016); done
+    xdotool "${keys[@]}"
+}
+
+# tap_arrows DIRECTION...: arrows tapped for 30 ms each, a tick apart.
+tap_arrows()
+{
+    local keys=() d
+    for d in "$@"; do keys+=(keydown "$(arrow "$d")" sleep 0.03 keyup "$(arrow "$d")" sleep 0.045); done
+    xdotool "${keys[@]}"
+}
+
+# name_snaps: the name panel as a crash into a table open at rank 10 shows it, in
+# NAME_DIR/name.png, and the part of it that shows no letters, PANEL_TEXT.
+name_snaps()
+{
+    NAME_DIR="$E2E_WORK/ref-name"
+    rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR"
+    zero_rank_ten "$NAME_DIR/hiscore.dat"
+    printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
+        (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
+    PANEL_TEXT=120x24+260+204
+}
+
+# button A|B|START, pressed for 40 ms.
+button()
+{
+    local number
+    case $1 in A) number=0 ;; B) number=1 ;; START) number=7 ;; esac
+    pad_event 1 "$number" 1
+    sleep 0.04
+    pad_event 1 "$number" 0
+    sleep 0.2
+}
+
+# settled_shot NAME: a screenshot of a screen that has stopped changing, kept as NAME.png.
+settled_shot()
+{
+    local i
+    shot "$E2E_WORK/$1.png"
+    for i in $(seq 20); do
+        sleep 0.3
+        shot "$E2E_WORK/$1-again.png"
+        [ "$(differing "$E2E_WORK/$1.png" "$E2E_WORK/$1-again.png")" = 0 ] && return
+        mv "$E2E_WORK/$1-again.png" "$E2E_WORK/$1.png"
+    done
+    fail "$1: the screen kept changing"
+}
+
 # --- the virtual pad: struct js_event records written into the FIFO named PAD_FIFO, which
 # the preloaded shim (virtual_pad.c, E2E_PAD) serves as /dev/input/js0 ------------------
 # pad_event TYPE NUMBER VALUE: one struct js_event (time, value, type, number; little-endian).

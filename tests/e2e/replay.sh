@@ -10,15 +10,6 @@
 : "${E2E_CLOSE:?}" "${E2E_PAD:?}"
 need_tools openbox xprop xwininfo xlogo wmctrl
 
-# A table whose rank 10 scored 0, so any finished game enters it at rank 10 or above.
-zero_rank_ten()
-{
-    head -c 96 "$1" >"$1.new"
-    head -c 4 /dev/zero >>"$1.new"
-    tail -c +101 "$1" >>"$1.new"
-    mv "$1.new" "$1"
-}
-
 # launch_game ALSA_CONFIG: starts the game in PLAY as it is, with the options in GAME_ARGS:
 # the recording's header must hold the score files the run starts from, so they are made
 # ready before the game starts.
@@ -54,20 +45,6 @@ resume()
     fail "the pause dialog stayed open after $*"
 }
 
-# settled_shot NAME: a screenshot of a screen that has stopped changing, kept as NAME.png.
-settled_shot()
-{
-    local i
-    shot "$E2E_WORK/$1.png"
-    for i in $(seq 20); do
-        sleep 0.3
-        shot "$E2E_WORK/$1-again.png"
-        [ "$(differing "$E2E_WORK/$1.png" "$E2E_WORK/$1-again.png")" = 0 ] && return
-        mv "$E2E_WORK/$1-again.png" "$E2E_WORK/$1.png"
-    done
-    fail "$1: the screen kept changing"
-}
-
 # check_replay NAME REPLAY LAST_SHOT PLAYER_DIR: the headless runner replays REPLAY with a
 # snap of its last frame (before the close that ended the run, if it did) into
 # ref-NAME/; its score files and that frame must be the real run's.
@@ -89,54 +66,13 @@ check_replay()
     sed "s/^/  $name replayed: /" "$dir/results.txt"
 }
 
-# arrow UP|DOWN|LEFT|RIGHT: the arrow key's name for xdotool (Up for UP).
-arrow()
-{
-    local rest=${1:1}
-    echo "${1:0:1}${rest,,}"
-}
-
-# turns DIRECTION...: one arrow a tick at the default speed, each held for most of it, in
-# one run of xdotool to keep the pace.
-turns()
-{
-    local keys=() d
-    for d in "$@"; do keys+=(keydown "$(arrow "$d")" sleep 0.055 keyup "$(arrow "$d")" sleep 0.016); done
-    xdotool "${keys[@]}"
-}
-
-# tap_arrows DIRECTION...: arrows tapped for 30 ms each, a tick apart.
-tap_arrows()
-{
-    local keys=() d
-    for d in "$@"; do keys+=(keydown "$(arrow "$d")" sleep 0.03 keyup "$(arrow "$d")" sleep 0.045); done
-    xdotool "${keys[@]}"
-}
-
 # The virtual pad (lib.sh's pad_event and plug_in) reads from this FIFO.
 PAD_FIFO="$E2E_WORK/pad.fifo"
-
-# button A|B|START, pressed for 40 ms.
-button()
-{
-    local number
-    case $1 in A) number=0 ;; B) number=1 ;; START) number=7 ;; esac
-    pad_event 1 "$number" 1
-    sleep 0.04
-    pad_event 1 "$number" 0
-    sleep 0.2
-}
 
 menu_snaps
 game_snaps
 GAME="$E2E_WORK/ref-game"
-# The name panel as a crash into the table shows it.
-NAME_DIR="$E2E_WORK/ref-name"
-rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR"
-zero_rank_ten "$NAME_DIR/hiscore.dat"
-printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
-    (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
-PANEL_TEXT=120x24+260+204
+name_snaps
 
 start_x 1920x1080 openbox
 start_focus_taker

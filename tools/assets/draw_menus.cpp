@@ -631,6 +631,36 @@ static BITMAP *draw_name_cursor()
     return bmp;
 }
 
+// A film frame with a play triangle: this row's game can be watched.
+static BITMAP *draw_replay_mark()
+{
+    BITMAP *bmp = new_picture(22, 17);
+    rectfill(bmp, 1, 1, 20, 15, rgb(30, 34, 60));
+    rect(bmp, 1, 1, 20, 15, rgb(150, 170, 230));
+    for (int x = 3; x < 20; x += 4) {
+        putpixel(bmp, x, 3, rgb(150, 170, 230));
+        putpixel(bmp, x, 13, rgb(150, 170, 230));
+    }
+    int pts[6] = {8, 5, 15, 8, 8, 11};
+    polygon(bmp, 3, pts, rgb(110, 220, 90));
+    line(bmp, 9, 6, 9, 9, rgb(200, 255, 170));
+    outline_shape(bmp, rgb(6, 6, 14));
+    return bmp;
+}
+
+// The watched game's label: what it is, then room for the name's and the score's glyphs.
+static BITMAP *draw_replay_label()
+{
+    BITMAP *bmp = new_picture(REPLAY_LABEL_W, REPLAY_LABEL_H);
+    bevel_panel(bmp, 0, 0, REPLAY_LABEL_W - 1, REPLAY_LABEL_H - 1, rgb(34, 40, 74), rgb(120, 136, 190), rgb(6, 6, 14));
+    int y = REPLAY_GLYPH_Y[0] - REPLAY_LABEL_AT.y + 3;
+    draw_text(bmp, 10, y, "replay of", heading_style(2));
+    draw_text(bmp, REPLAY_SCORE_X[3] - REPLAY_LABEL_AT.x - 18, y, "-", note_style());
+    const char hint[] = "hold right: x4";
+    draw_text(bmp, REPLAY_LABEL_W - 10 - text_width(hint, 2), y, hint, note_style());
+    return bmp;
+}
+
 std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites, std::vector<TextBox> *texts)
 {
     std::vector<BITMAP *> out(MENU_IMAGE_COUNT, nullptr);
@@ -671,5 +701,9 @@ std::vector<BITMAP *> draw_menu_images(const std::vector<BITMAP *> &sprites, std
     out[MENU_NAME_PANEL_PAD] = draw_name_panel(PAD);
     note_texts(nullptr, -1);
     out[MENU_NAME_CURSOR] = draw_name_cursor();
+    out[MENU_REPLAY_MARK] = draw_replay_mark();
+    note_texts(texts, MENU_REPLAY_LABEL);
+    out[MENU_REPLAY_LABEL] = draw_replay_label();
+    note_texts(nullptr, -1);
     return out;
 }

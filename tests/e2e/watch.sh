@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Watching a row's game from the table, under openbox: a real game crashes into the table,
+# and on the table Enter (or the pad's A) on its row shows that game's first board with
+# the replay label within a second; the watch ends by itself back on the table, or at once
+# at Escape (or B). A row whose game began after ten minutes in the menu starts as quickly.
+. "$(dirname "$0")/lib.sh"
+: "${E2E_PAD:?}"
+need_tools openbox
+
+PAD_FIFO="$E2E_WORK/pad.fifo"
+export COIL_PAD_FIFO="$PAD_FIFO"
+LABEL=440x27+100+451
+
+menu_snaps
+game_snaps
+GAME="$E2E_WORK/ref-game"
+name_snaps
+
+# watch_ref REPLAY: the runner's picture of REPLAY's first board, label included, in
+# ref-watch/first.png.
+watch_ref()
+{
+    local dir="$E2E_WORK/ref-watch"
+    rm -rf "$dir"
+    cp -r "$COIL_PLAY_DIR" "$dir"
+    awk '{ print } /^# end of header$/ { body = 1 } body && /^tick/ && !done { print "snap first.png"; done = 1 }' \
+        "$1" >"$dir/watch.replay"
+    (cd "$dir" && "$COIL_HEADLESS" watch.replay >/dev/null 2>runner.log) || fail "the runner could not play $1: $(cat "$dir/runner.log")"
+    FIRST="$dir/first.png"
+}
+
+# watch_starts HOW...: sends HOW (a command), then takes screenshots for up to a second
+# until one shows the first board's HUD and the label; prints how long it took.
+watch_starts()
+{
+    local t0=$EPOCHREALTIME took i
+    "$@"
+    for i in $(seq 20); do
+        shot "$E2E_WORK/watch.png" 2>>"$E2E_WORK/grabs.log" || continue
+        [ "$(differing "$E2E_WORK/watch.png" "$FIRST" "$HUD")" = 0 ] &&
+            [ "$(differing "$E2E_WORK/watch.png" "$FIRST" "$LABEL")" = 0 ] && break
+        took=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { print (b - a > 1.0) }')
+        [ "$took" = 0 ] || fail "no first board with its label within a second of $* (watch.png)"
+    done
+    awk -v a="$t0" -v b="$EPOCHREALTIME" -v how="$*" 'BEGIN { printf "the first board and its label showed %.2f s after %s\n", b - a, how }'
+}
+
+# to_table: from the menu with the pointer on play, into the table screen, settled.
+to_table()
+{
+    step_to "$(menu_row "high scores")" Down "${MENU[@]}"
+    press Return
+    sleep 1
+    settled_shot table
+    TABLE="$E2E_WORK/table.png"
+}
+
+# quit_game: from play, the pause dialog's quit, back to the menu.
+quit_game()
+{
+    press Escape
+    wait_for pause "$GAME/pause-resume.png" "$PAUSE_QUESTION"
+    press Left
+    press y
+    wait_for menu-again "${MENU[0]}"
+}
+
+start_x 800x600 openbox
+play_copy
+zero_rank_ten "$PLAY/hiscore.dat"
+(in_play "$(silent_alsa)" && LD_PRELOAD="$E2E_PAD" exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
+game_pid=$!
+wait_for menu "${MENU[0]}"
+plug_in
+press Return
+wait_for game "$GAME/game.png" "$HUD"
+crash_into_name turns "$NAME_DIR/name.png" "$PANEL_TEXT"
+xdotool keydown b sleep 0.1 keyup b sleep 0.1 keydown o sleep 0.1 keyup o sleep 0.1 keydown b sleep 0.1 keyup b
+press Return
+sleep 0.5
+quit_game
+kept=$(ls "$PLAY"/replays/2*.replay 2>/dev/null) || fail "the game into the table kept no replay"
+grep -q '^10 [0-9]* bob ' "$PLAY/replays/links.txt" || fail "the kept replay is not linked at rank 10: $(cat "$PLAY/replays/links.txt")"
+(cd "$COIL_PLAY_DIR" && "$COIL_HEADLESS" --verify "$kept") | tee "$E2E_WORK/verdict.txt"
+grep -q '^verified: row 10 "bob"' "$E2E_WORK/verdict.txt" || fail "the kept replay did not verify"
+watch_ref "$kept"
+to_table
+# The pointer starts on the row just kept, which is marked.
+[ "$(differing "$TABLE" "$E2E_WORK/ref-menu/m1.png" 22x17+540+353)" != 0 ] || fail "row 10 has no mark"
+
+# By the keyboard: the whole game, then back on the table by itself; then Escape at once.
+watch_starts press Return
+WAIT_TRIES=300 wait_for watched "$TABLE"
+watch_starts press Return
+press Escape
+WAIT_TRIES=5 wait_for escaped "$TABLE"
+echo "Escape went back to the table at once"
+
+# By the pad: A watches, B ends it.
+watch_starts button A
+button B
+WAIT_TRIES=5 wait_for pad-ended "$TABLE"
+echo "B went back to the table at once"
+press Escape
+wait_for menu-from-table "${MENU[0]}"
+stop_process "$game_pid"
+game_pid=""
+
+# A game begun after ten minutes in the menu, made by the runner, watched as quickly.
+LONG="$E2E_WORK/long"
+rm -rf "$LONG" && cp -r "$COIL_PLAY_DIR" "$LONG"
+rm -rf "$LONG/replays"
+zero_rank_ten "$LONG/hiscore.dat"
+{
+    for i in $(seq 8400); do echo tick; done
+    printf 'keys ENTER\nidle\nkeys\ntick 7\n'
+    for i in $(seq 20); do echo tick; done
+    printf 'keys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\ntick 2\n'
+    printf 'tap C\ntick\ntap Y\ntick\ntap ENTER\ntick 3\n'
+} >"$E2E_WORK/long.txt"
+(cd "$LONG" && "$COIL_HEADLESS" --keep "$E2E_WORK/long.txt" >/dev/null) || fail "the runner could not play the long run"
+grep -q ' cy ' "$LONG/replays/links.txt" || fail "the long run kept no replay"
+echo "the replay of a game begun after ten minutes in the menu: $(wc -c <"$LONG"/replays/2*.replay) bytes"
+play_copy
+cp "$LONG/hiscore.dat" "$PLAY/hiscore.dat"
+cp -r "$LONG/replays" "$PLAY/replays"
+watch_ref "$(ls "$PLAY"/replays/2*.replay)"
+(in_play "$(silent_alsa)" && exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
+game_pid=$!
+wait_for menu-long "${MENU[0]}"
+to_table
+watch_starts press Return
+WAIT_TRIES=100 wait_for long-watched "$TABLE"
+echo "passed"
