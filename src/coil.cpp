@@ -316,7 +316,8 @@ static void start_watching()
     host.poll_pad = watch_pad;
     char name[6];
     int score[4];
-    if (replay_row(name, score)) {
+    // A kept replay is one game, whose row the label names; a run's recording may hold many.
+    if (replay_starts_at_game() && replay_row(name, score)) {
         set_replay_label(name, score);
         host.overlay = draw_replay_label;
     }

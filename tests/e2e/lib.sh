@@ -527,14 +527,6 @@ turns()
     xdotool "${keys[@]}"
 }
 
-# tap_arrows DIRECTION...: arrows tapped for 30 ms each, a tick apart.
-tap_arrows()
-{
-    local keys=() d
-    for d in "$@"; do keys+=(keydown "$(arrow "$d")" sleep 0.03 keyup "$(arrow "$d")" sleep 0.045); done
-    xdotool "${keys[@]}"
-}
-
 # name_snaps: the name panel as a crash into a table open at rank 10 shows it, in
 # NAME_DIR/name.png, and the part of it that shows no letters, PANEL_TEXT.
 name_snaps()
