@@ -656,3 +656,26 @@ cpu_share()
     t1=$(date +%s%N)
     awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.2f\n", 100 * c / t }'
 }
+
+# zero_scores FILE RANK...: the table in FILE with the scores of those ranks made 0, so
+# that a game that scores 0 enters it.
+zero_scores()
+{
+    local rank
+    for rank in "${@:2}"; do
+        printf '\0\0\0\0' | dd of="$1" bs=1 seek=$((60 + 4 * (rank - 1))) conv=notrunc status=none
+    done
+}
+
+# name_snaps RANK...: the runner's picture of the name panel as a crash into the table
+# shows it, NAME_DIR/name.png, with those ranks of the table scoring 0; PANEL_TEXT is
+# the panel's text.
+name_snaps()
+{
+    NAME_DIR="$E2E_WORK/ref-name"
+    rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR"
+    zero_scores "$NAME_DIR/hiscore.dat" "$@"
+    printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
+        (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
+    PANEL_TEXT=120x24+260+204
+}

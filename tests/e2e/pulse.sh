@@ -8,6 +8,28 @@ PULSE_SOCKET=""
 PULSE_ALSA_CONFIG=""
 load_pids=()
 
+# run_pulse_server SOCKET NAME: the server with the null sink, answering on SOCKET, its
+# configuration and log NAME.pa and NAME.log in $E2E_WORK/pulse; sets pulse_pid.
+run_pulse_server()
+{
+    local dir="$E2E_WORK/pulse" i
+    cat >"$dir/$2.pa" <<EOF
+load-module module-null-sink sink_name=coil rate=44100
+load-module module-native-protocol-unix auth-anonymous=1 socket=$1
+set-default-sink coil
+EOF
+    # A user-less server: its own home and runtime folder, no daemon, nothing left behind.
+    HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" pulseaudio -n -F "$dir/$2.pa" --daemonize=no \
+        --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes --log-target=stderr >"$dir/$2.log" 2>&1 &
+    pulse_pid=$!
+    for i in $(seq 50); do
+        PULSE_SERVER="unix:$1" pactl info >/dev/null 2>&1 && break
+        kill -0 "$pulse_pid" 2>/dev/null || fail "PulseAudio did not start: $(tail -n 3 "$dir/$2.log")"
+        sleep 0.1
+    done
+    PULSE_SERVER="unix:$1" pactl info >/dev/null 2>&1 || fail "PulseAudio did not answer"
+}
+
 # start_pulse: starts the server on a socket in $E2E_WORK/pulse and writes an ALSA
 # configuration whose default device plays into it, at $PULSE_ALSA_CONFIG.
 start_pulse()
@@ -17,21 +39,7 @@ start_pulse()
     mkdir -p "$dir/runtime" "$dir/home"
     chmod 700 "$dir/runtime"
     PULSE_SOCKET="$dir/runtime/native"
-    cat >"$dir/server.pa" <<EOF
-load-module module-null-sink sink_name=coil rate=44100
-load-module module-native-protocol-unix auth-anonymous=1 socket=$PULSE_SOCKET
-set-default-sink coil
-EOF
-    # A user-less server: its own home and runtime folder, no daemon, nothing left behind.
-    HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" pulseaudio -n -F "$dir/server.pa" --daemonize=no \
-        --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes --log-target=stderr >"$dir/server.log" 2>&1 &
-    pulse_pid=$!
-    for i in $(seq 50); do
-        PULSE_SERVER="unix:$PULSE_SOCKET" pactl info >/dev/null 2>&1 && break
-        kill -0 "$pulse_pid" 2>/dev/null || fail "PulseAudio did not start: $(tail -n 3 "$dir/server.log")"
-        sleep 0.1
-    done
-    PULSE_SERVER="unix:$PULSE_SOCKET" pactl info >/dev/null 2>&1 || fail "PulseAudio did not answer"
+    run_pulse_server "$PULSE_SOCKET" server
     cat >"$dir/asound.conf" <<EOF
 pcm.!default { type pulse server "unix:$PULSE_SOCKET" }
 ctl.!default { type pulse server "unix:$PULSE_SOCKET" }

@@ -22,20 +22,7 @@ first_sound()
 RECORDER_SOCKET="$E2E_WORK/pulse/runtime/recorder"
 restart_pulse()
 {
-    local dir="$E2E_WORK/pulse" i
-    cat >"$dir/restart.pa" <<EOF
-load-module module-null-sink sink_name=coil rate=44100
-load-module module-native-protocol-unix auth-anonymous=1 socket=$RECORDER_SOCKET
-set-default-sink coil
-EOF
-    HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" pulseaudio -n -F "$dir/restart.pa" --daemonize=no \
-        --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes --log-target=stderr >"$dir/restart.log" 2>&1 &
-    pulse_pid=$!
-    for i in $(seq 50); do
-        pactl -s "unix:$RECORDER_SOCKET" info >/dev/null 2>&1 && return
-        sleep 0.1
-    done
-    fail "PulseAudio did not start again: $(tail -n 3 "$dir/restart.log")"
+    run_pulse_server "$RECORDER_SOCKET" restart
 }
 
 # rms FILE [FROM]: the loudness of a 16-bit stereo recording from FROM seconds on, full scale 1.

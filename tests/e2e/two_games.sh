@@ -5,24 +5,11 @@
 # start's tidying leaves both.
 . "$(dirname "$0")/lib.sh"
 
-# Ranks 9 and 10 scored 0, so a game that scores 0 goes in at rank 9 and a second one
-# pushes the first down to rank 10, where it stays.
-zero_ranks_nine_and_ten()
-{
-    head -c 92 "$1" >"$1.new"
-    head -c 8 /dev/zero >>"$1.new"
-    tail -c +101 "$1" >>"$1.new"
-    mv "$1.new" "$1"
-}
-
 menu_snaps
 game_snaps
-NAME_DIR="$E2E_WORK/ref-name"
-rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR"
-zero_ranks_nine_and_ten "$NAME_DIR/hiscore.dat"
-printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
-    (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
-PANEL_TEXT=120x24+260+204
+# Ranks 9 and 10 score 0, so a game that scores 0 goes in at rank 9 and a second one
+# pushes the first down to rank 10, where it stays.
+name_snaps 9 10
 
 # Two X servers; lib.sh's cleanup stops the second, this one the first and both games.
 start_x
@@ -34,18 +21,6 @@ DISPLAY_2=$DISPLAY
 pids=()
 trap 'for p in "${pids[@]}"; do stop_process "$p"; done; stop_process "$first_server"; cleanup' EXIT
 
-# arrows DIRECTION...: arrows tapped a tick apart at the default speed.
-arrows()
-{
-    local keys=() d k rest
-    for d in "$@"; do
-        rest=${d:1}
-        k="${d:0:1}${rest,,}"
-        keys+=(keydown "$k" sleep 0.05 keyup "$k" sleep 0.02)
-    done
-    xdotool "${keys[@]}"
-}
-
 # to_name DISPLAY: on that display, from the menu into a game and into its name entry.
 to_name()
 {
@@ -53,7 +28,7 @@ to_name()
     wait_for "menu-${1#:}" "${MENU[0]}"
     press Return
     wait_for "game-${1#:}" "$E2E_WORK/ref-game/game.png" "$HUD"
-    crash_into_name arrows "$NAME_DIR/name.png" "$PANEL_TEXT"
+    crash_into_name tap_arrows "$NAME_DIR/name.png" "$PANEL_TEXT"
 }
 
 type_name()
@@ -89,7 +64,7 @@ rounds=0
 while read -r first second; do
     echo "two games in one folder: $first confirmed, then $second"
     play_copy
-    zero_ranks_nine_and_ten "$PLAY/hiscore.dat"
+    zero_scores "$PLAY/hiscore.dat" 9 10
     launch "$DISPLAY_1" "$E2E_WORK/$first.log"
     launch "$DISPLAY_2" "$E2E_WORK/$second.log"
     to_name "$DISPLAY_1"
