@@ -48,6 +48,10 @@ function(coil_path_from_bindir out dir)
 endfunction()
 coil_path_from_bindir(COIL_LAUNCHER_GAME "${COIL_GAME_DIR}/coil")
 coil_path_from_bindir(COIL_LAUNCHER_DATA "${COIL_DATA_DIR}")
+# A self-contained tree (scripts/tarball.sh) keeps the libraries it brings here, the
+# library's modules in allegro/.
+set(COIL_BUNDLE_DIR lib/coil)
+coil_path_from_bindir(COIL_LAUNCHER_MODULES "${COIL_BUNDLE_DIR}/allegro")
 # The manual names the folders as the Debian package lays them out.
 set(COIL_MAN_GAME "${COIL_GAME_DIR}/coil")
 set(COIL_MAN_DATADIR "${COIL_DATA_DIR}")
@@ -63,13 +67,16 @@ configure_file(dist/coil.desktop ${COIL_DIST_DIR}/${COIL_APP_ID}.desktop @ONLY)
 configure_file(dist/coil.metainfo.xml ${COIL_DIST_DIR}/${COIL_APP_ID}.metainfo.xml @ONLY)
 configure_file(dist/coil.6 ${COIL_DIST_DIR}/coil.6 @ONLY)
 # The tests read the layout from here instead of assuming one.
-file(CONFIGURE OUTPUT ${COIL_DIST_DIR}/layout.sh CONTENT "# Folders of an install, relative to its prefix, as this build lays them out.
-layout='${COIL_INSTALL_LAYOUT}'
-launcher_dir='${COIL_LAUNCHER_DIR}'
-game_dir='${COIL_GAME_DIR}'
-data_dir='${COIL_DATA_DIR}'
-doc_dir='${CMAKE_INSTALL_DOCDIR}'
-")
+set(COIL_LAYOUT_LINES
+  "# Folders of an install, relative to its prefix, as this build lays them out."
+  "layout='${COIL_INSTALL_LAYOUT}'"
+  "launcher_dir='${COIL_LAUNCHER_DIR}'"
+  "game_dir='${COIL_GAME_DIR}'"
+  "data_dir='${COIL_DATA_DIR}'"
+  "doc_dir='${CMAKE_INSTALL_DOCDIR}'"
+  "bundle_dir='${COIL_BUNDLE_DIR}'")
+list(JOIN COIL_LAYOUT_LINES "\n" COIL_LAYOUT_TEXT)
+file(WRITE ${COIL_DIST_DIR}/layout.sh "${COIL_LAYOUT_TEXT}\n")
 
 # example.org is reserved for examples, so this valid address reaches nobody until a packager
 # sets a real one.
@@ -164,7 +171,7 @@ install(FILES debian/copyright ${COIL_CHANGELOGS} DESTINATION ${CMAKE_INSTALL_DO
 # Stripping keeps the compiler's name and version in .comment; Debian's packages drop it.
 install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${COIL_GAME_DIR}/coil\" COMMAND_ERROR_IS_FATAL ANY)"
   COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES dist/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME coil
+install(FILES debian/coil.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME coil
   COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${COIL_DIST_DIR}/${COIL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${COIL_DIST_DIR}/${COIL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -210,3 +217,11 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "liballegro4.4 (>= 2:4.4.3), libc6")
 endif()
 include(CPack)
+
+# CPack gives the members of a .deb the modes its umask leaves them; this target packs under
+# the usual 022, so the package is the same whoever builds it.
+add_custom_target(coil-deb
+  COMMAND sh -c "umask 022 && exec \"$0\" -G DEB" "${CMAKE_CPACK_COMMAND}"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Packing build/coil_${PROJECT_VERSION}-${COIL_DEBIAN_REVISION}_amd64.deb with CPack"
+  VERBATIM)

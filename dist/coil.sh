@@ -22,6 +22,9 @@ resolve() {
 }
 game=$(resolve "$game_rel")
 [ -x "$game" ] || fail "$game is missing: reinstall Coil"
+# A tarball brings the library's own sound modules, which the library finds through this variable.
+modules=$(resolve '@COIL_LAUNCHER_MODULES@')
+[ ! -f "$modules/modules.lst" ] || export ALLEGRO_MODULES="$modules"
 
 # Only the options that choose how to play start a game in the player's folder; anything
 # else (--help, --version, a mistake) goes to the game as it is, which answers it, so asking

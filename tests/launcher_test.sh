@@ -367,10 +367,12 @@ test_metadata() {
   fi
   if command -v man >/dev/null && command -v groff >/dev/null; then
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$scratch/man.txt" 2>"$scratch/man.err" || true
+    # Words as one line, since where groff breaks a line changes from one version to the next.
+    tr -s ' \n' '  ' <"$scratch/man.txt" >"$scratch/man-words.txt"
     check "the manual page formats without warnings" [ ! -s "$scratch/man.err" ]
     local word
     for word in --window --fullscreen '--scale N' --fill --sharp --help --version Alt+Enter F11 'Play in a window' 'SEE ALSO'; do
-      check "the manual page names $word" grep -qF -- "$word" "$scratch/man.txt"
+      check "the manual page names $word" grep -qF -- "$word" "$scratch/man-words.txt"
     done
     [ ! -s "$scratch/man.err" ] || cat "$scratch/man.err"
   else
