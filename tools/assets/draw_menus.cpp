@@ -173,9 +173,9 @@ static BITMAP *draw_information(const std::vector<BITMAP *> &sprites)
     draw_text_centred(bmp, 320, 8, "how to play", heading_style(3));
     static const char *const RULES[] = {
         "steer the snake to the food: every bite makes it grow",
-        "longer. the edges wrap round. bite your own tail and a",
-        "new snake starts at once. if your score made the top",
-        "ten, type your name while the new snake slides on.",
+        "longer. the edges wrap round. bite your tail and a new",
+        "snake starts at once. top-ten games are kept: in high",
+        "scores, enter or A on a marked row watches one again.",
     };
     draw_lines(bmp, 40, 48, 20, RULES, 4, label_style());
 
