@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/recorder.h"
+#include "core/replay_file.h"
 #include "core/safe_files.h"
 #include "game/ranking.h"
 #include "scores/hiscore_file.h"
@@ -339,13 +340,29 @@ void keep_row_replay()
     prune();
 }
 
+// Whether a kept replay can be watched from its game's start by this build: one kept
+// before replays held their game alone, or under other rules, cannot.
+static int watchable(const char *file)
+{
+    static ReplayHeader header;
+    char path[160];
+    snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, file);
+    FILE *replay = fopen(path, "re");
+    if (!replay)
+        return 0;
+    int lines;
+    int ok = !read_replay_header_from(replay, &header, &lines) && header.starts_at_game;
+    fclose(replay);
+    return ok;
+}
+
 int kept_rows(int kept[11])
 {
     load_high_scores();
     read_links(stored_table);
     int newest = 0;
     for (int rank = 1; rank <= 10; rank++) {
-        kept[rank] = links[rank].present;
+        kept[rank] = links[rank].present && watchable(links[rank].file);
         // Kept replays are named by the date and time they were kept, so the latest sorts last.
         if (kept[rank] && (!newest || strcmp(links[rank].file, links[newest].file) > 0))
             newest = rank;

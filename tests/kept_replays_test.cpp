@@ -148,3 +148,27 @@ TEST(KeptReplays, AReplayFolderThatIsASymbolicLinkIsLeftAlone)
     EXPECT_FALSE(record_session());
     EXPECT_FALSE(recording());
 }
+
+TEST(KeptReplays, TheTableMarksTheRowsWhoseGameCanBeWatchedAndPointsAtTheNewest)
+{
+    start_game_in_process();
+    write_bytes("hiscore.dat", read_bytes(OPEN_TABLE));
+    ASSERT_TRUE(record_session());
+    load_high_scores();
+    int ninth = digits_total(stored_table.rows[8].score, 4);
+    finish_game(ninth, "ann");
+    sleep(1);   // kept replays are named to the second, and the newest sorts last
+    finish_game(ninth + 1, "bo");
+    int kept[11];
+    EXPECT_EQ(kept_rows(kept), 9) << "bo's row, kept last";
+    EXPECT_TRUE(kept[9] && kept[10]);
+    // A replay kept before replays held their game alone starts at start-up: it is no row's to watch.
+    std::string ann = "replays/" + links()[1].substr(links()[1].rfind(' ') + 1);
+    std::string text = slurp(ann);
+    write_bytes(ann, {});
+    std::ofstream(ann) << "# coil replay 1\n# version " COIL_VERSION "\n" << text.substr(text.find("# recorded "));
+    EXPECT_EQ(kept_rows(kept), 9);
+    EXPECT_FALSE(kept[10]);
+    EXPECT_STREQ(kept_row_path(10), ann.c_str());
+    stop_recording(0);
+}
