@@ -44,19 +44,27 @@ static int next_command(FILE *file, int *line_number, ScriptCommand *command, ch
                         const char *path)
 {
     static char line[8192];
-    for (long before = ftell(file); fgets(line, sizeof line, file); before = ftell(file)) {
+    for (;;) {
+        // A line read a byte at a time: its zero bytes and its length are both seen.
+        size_t length = 0;
+        int c = 0, zero = 0;
+        while (length + 1 < sizeof line && (c = getc_unlocked(file)) != EOF && c != '\n') {
+            zero |= c == 0;
+            line[length++] = (char)c;
+        }
+        line[length] = 0;
+        if (c == EOF && length == 0)
+            return 0;
         ++*line_number;
-        size_t length = strlen(line);
         const char *word = "";
         const char *bad = nullptr;
-        // fgets stops at a newline only, so a line shorter than what it took holds a zero byte.
-        if ((long)length != ftell(file) - before)
+        if (zero)
             bad = "a zero byte";
-        else if (line[length - 1] != '\n' && !feof(file))
+        else if (c != '\n' && c != EOF)
             bad = "line too long";
         if (!bad) {
-            line[strcspn(line, "\n")] = 0;
-            row_claimed |= read_row_claim(line, row_name, row_score);
+            if (line[0] == '#')
+                row_claimed |= read_row_claim(line, row_name, row_score);
             bad = parse_script_line(line, command, &word);
         }
         if (!bad) {
@@ -73,7 +81,6 @@ static int next_command(FILE *file, int *line_number, ScriptCommand *command, ch
         snprintf(why, size, "%s: line %d: %s: %.40s", path, *line_number, bad, word);
         return -1;
     }
-    return 0;
 }
 
 // Checks the whole replay once, line by line, and leaves `file` at its body.

@@ -88,9 +88,20 @@ to_table
 # The pointer starts on the row just kept, which is marked.
 [ "$(differing "$TABLE" "$E2E_WORK/ref-menu/m1.png" 22x17+540+353)" != 0 ] || fail "row 10 has no mark"
 
-# By the keyboard: the whole game, then back on the table by itself; then Escape at once.
+# By the keyboard: the whole game, then back on the table by itself; again with Right
+# held, four times as fast; then Escape at once.
+t0=$EPOCHREALTIME
 watch_starts press Return
 WAIT_TRIES=300 wait_for watched "$TABLE"
+normal=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+t0=$EPOCHREALTIME
+watch_starts press Return
+xdotool keydown Right
+WAIT_TRIES=300 wait_for watched-fast "$TABLE"
+xdotool keyup Right
+fast=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+echo "the whole game watched in $normal s, with Right held in $fast s"
+awk -v n="$normal" -v f="$fast" 'BEGIN { exit !(f < n * 0.6) }' || fail "Right held did not play the game faster"
 watch_starts press Return
 press Escape
 WAIT_TRIES=5 wait_for escaped "$TABLE"
