@@ -183,11 +183,13 @@ TEST(Verify, AKillAtAnyStepOfANamesSaveLeavesTheRowsReplayLinkedAtTheNextStart)
     int saved_runs = 0;
     for (int n = claim + 1; n < (int)calls.size(); n++) {
         // strace counts each syscall on its own: the kill comes at this call's count among its kind.
-        std::string call = calls[n].substr(calls[n].find(' ') + 1);
+        // Each line is "PID CALL(...) = RESULT", the pid padded with spaces to its width.
+        auto call_of = [](const std::string &line) { return line.substr(line.find_first_not_of(' ', line.find(' '))); };
+        std::string call = call_of(calls[n]);
         std::string name = call.substr(0, call.find('('));
         int count = 0;
         for (int i = 0; i <= n; i++)
-            count += calls[i].compare(calls[i].find(' ') + 1, name.size() + 1, name + "(") == 0;
+            count += call_of(calls[i]).rfind(name + "(", 0) == 0;
         std::string dir = make_play_dir();
         write_bytes(dir + "/hiscore.dat", read_bytes(OPEN_TABLE));
         write_bytes(dir + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
