@@ -40,6 +40,8 @@ static std::atomic<int> close_requested{0};
 // display. A game watched from the table goes back to the table when it is over.
 static int watching = 0;
 static int watching_from_table = 0;
+// The player's folder, which a watch from the table leaves for the replay's scratch folder.
+static char player_folder[4096];
 static std::atomic<int> watch_ended{0};
 static std::atomic<int> right_held{0};
 static int pad_back_held = 0, pad_right_held = 0;
@@ -281,6 +283,9 @@ static void watch_between_ticks()
 {
     if (close_requested.load() || caught_signal || (watch_ended.load() && !watching_from_table)) {
         hold_leaving_signals();
+        // The challenge is the player's folder's, not the scratch folder's.
+        if (watching_from_table && chdir(player_folder) != 0)
+            fprintf(stderr, "coil: cannot go back to %s\n", player_folder);
         leave_replay_folder();
         if (watching_from_table) {
             record_close();
@@ -332,8 +337,7 @@ static void watch_table_row(int rank)
     const char *why = path ? load_replay(path) : "the row's replay is gone";
     if (!why && !replay_starts_at_game())
         why = "the row's replay does not start at its game";
-    char home[4096];
-    if (!why && !getcwd(home, sizeof home))
+    if (!why && !getcwd(player_folder, sizeof player_folder))
         why = "cannot tell which folder this is";
     if (!why)
         why = enter_replay_folder();
@@ -367,8 +371,8 @@ static void watch_table_row(int rank)
     take_key_events();
     spend_pad_codes();
     forget_presses();
-    if (chdir(home) != 0)
-        fprintf(stderr, "coil: cannot go back to %s\n", home);
+    if (chdir(player_folder) != 0)
+        fprintf(stderr, "coil: cannot go back to %s\n", player_folder);
     leave_replay_folder();
     if (live.music_on && !settings.music_on)
         start_sample(SOUND_MUSIC, 255, 128, 1000, 1);

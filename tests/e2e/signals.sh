@@ -60,7 +60,7 @@ while read -r name where ignored; do
     ends_with $((128 + number)) "SIG$name"
     expect_challenge "SIG$name"
     grep -q 'Shutting down Allegro' "$E2E_WORK/coil.log" && fail "SIG$name went through the library's own handler"
-    [ -z "$(ls -A "$PLAY/replays" | grep '^\.session-')" ] || fail "SIG$name left the run's recording: $(ls -A "$PLAY/replays")"
+    [ -z "$(ls -A "$PLAY/replays" 2>/dev/null | grep '^\.session-')" ] || fail "SIG$name left the run's recording: $(ls -A "$PLAY/replays")"
     if [ "$where" = game ]; then
         tail -n1 "$RECORDING" | grep -qx close || fail "the recording does not end as the game did: $(tail -n2 "$RECORDING")"
     fi
@@ -78,4 +78,36 @@ for i in $(seq 50); do [ -n "$(ls -A "$E2E_WORK/tmp")" ] && break; sleep 0.1; do
 kill -TERM "$game_pid"
 ends_with 143 "SIGTERM while a replay was watched"
 [ -z "$(ls -A "$E2E_WORK/tmp")" ] || fail "SIGTERM while watching left $(ls "$E2E_WORK/tmp") in TMPDIR"
+
+# Watching a row's game from the table: SIGTERM leaves from the player's folder, so the
+# challenge is written there, and the scratch folder goes.
+name_snaps
+GAME_ARGS=()
+play_copy
+zero_rank_ten "$PLAY/hiscore.dat"
+(in_play "$(silent_alsa)" && TMPDIR="$E2E_WORK/tmp" exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
+game_pid=$!
+wait_for table-menu "${MENU[0]}"
+press Return
+wait_for table-game "$E2E_WORK/ref-game/game.png" "$HUD"
+crash_into_name turns "$NAME_DIR/name.png" "$PANEL_TEXT"
+xdotool keydown b sleep 0.1 keyup b sleep 0.1 keydown o sleep 0.1 keyup o
+press Return
+sleep 0.5
+press Escape
+wait_for table-pause "$E2E_WORK/ref-game/pause-resume.png" "$PAUSE_QUESTION"
+press Left
+press y
+wait_for table-menu-again "${MENU[0]}"
+step_to "$(menu_row "high scores")" Down "${MENU[@]}"
+press Return
+sleep 1
+press Return
+for i in $(seq 50); do [ -n "$(ls -A "$E2E_WORK/tmp")" ] && break; sleep 0.1; done
+[ -n "$(ls -A "$E2E_WORK/tmp")" ] || fail "Enter on the kept row made no scratch folder: no watch began"
+rm -f "$PLAY/qvnsfida.dat"
+kill -TERM "$game_pid"
+ends_with 143 "SIGTERM while a row's game was watched from the table"
+expect_challenge "SIGTERM while a row's game was watched from the table"
+[ -z "$(ls -A "$E2E_WORK/tmp")" ] || fail "SIGTERM while watching from the table left $(ls "$E2E_WORK/tmp") in TMPDIR"
 echo "every signal left as the exit row does, with status 128 + its number"

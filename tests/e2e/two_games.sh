@@ -7,9 +7,7 @@
 
 menu_snaps
 game_snaps
-# Ranks 9 and 10 score 0, so a game that scores 0 goes in at rank 9 and a second one
-# pushes the first down to rank 10, where it stays.
-name_snaps 9 10
+name_snaps
 
 # Two X servers; lib.sh's cleanup stops the second, this one the first and both games.
 start_x
@@ -28,7 +26,7 @@ to_name()
     wait_for "menu-${1#:}" "${MENU[0]}"
     press Return
     wait_for "game-${1#:}" "$E2E_WORK/ref-game/game.png" "$HUD"
-    crash_into_name tap_arrows "$NAME_DIR/name.png" "$PANEL_TEXT"
+    crash_into_name turns "$NAME_DIR/name.png" "$PANEL_TEXT"
 }
 
 type_name()
@@ -64,6 +62,8 @@ rounds=0
 while read -r first second; do
     echo "two games in one folder: $first confirmed, then $second"
     play_copy
+    # Ranks 9 and 10 score 0, so a game that scores 0 goes in at rank 9 and a second one
+    # pushes the first down to rank 10, where it stays.
     zero_scores "$PLAY/hiscore.dat" 9 10
     launch "$DISPLAY_1" "$E2E_WORK/$first.log"
     launch "$DISPLAY_2" "$E2E_WORK/$second.log"
