@@ -22,31 +22,6 @@
 
 typedef std::vector<unsigned char> Bytes;
 
-// A table file laid out column by column, with the given scores and letters; names "ra".."rj".
-static Bytes table_file(const std::vector<int> &totals, const std::string &letters = "iiiiiiiiii")
-{
-    Bytes b(160, 0);
-    for (int r = 0; r < 10; r++) {
-        const char name[6] = {'r', (char)('a' + r), ' ', ' ', ' ', ' '};
-        memcpy(&b[6 * r], name, 6);
-        for (int n = 0, v = totals[r]; n < 4; n++, v /= 10)
-            b[60 + 4 * r + n] = v % 10;
-        b[100 + 3 * r] = r;           // foods: r
-        b[130 + 2 * r + 1] = 1;       // bonuses: 10
-        b[150 + r] = letters[r];
-    }
-    return b;
-}
-
-static const std::vector<int> FALLING = {500, 400, 300, 200, 100, 90, 80, 70, 60, 50};
-
-static void set_score(int total)
-{
-    clear_counters();
-    for (int n = 0; n < 4; n++, total /= 10)
-        counters.score_digits[n] = total % 10;
-}
-
 static int total_of(const int *digits)
 {
     return digits[0] + 10 * digits[1] + 100 * digits[2] + 1000 * digits[3];

@@ -25,22 +25,6 @@
 
 typedef std::vector<unsigned char> Bytes;
 
-// Names "ra".."rj", the given totals, letter 'i'.
-static Bytes table_of(const std::vector<int> &totals)
-{
-    Bytes b(160, 0);
-    for (int r = 0; r < 10; r++) {
-        b[6 * r] = 'r';
-        b[6 * r + 1] = (unsigned char)('a' + r);
-        for (int k = 2; k < 6; k++)
-            b[6 * r + k] = ' ';
-        for (int n = 0, v = totals[r]; n < 4; n++, v /= 10)
-            b[60 + 4 * r + n] = (unsigned char)(v % 10);
-        b[150 + r] = 'i';
-    }
-    return b;
-}
-
 static std::vector<int> totals_in(const Bytes &b)
 {
     std::vector<int> totals;
@@ -54,21 +38,12 @@ static std::string name_at(const Bytes &b, int rank)
     return std::string(b.begin() + 6 * (rank - 1), b.begin() + 6 * rank);
 }
 
-static void set_score(int total)
-{
-    clear_counters();
-    for (int n = 0; n < 4; n++, total /= 10)
-        counters.score_digits[n] = total % 10;
-}
-
 static void type_name(const char *name)
 {
     memset(name_buffer, ' ', 6);
     name_length = (int)strlen(name);
     memcpy(name_buffer, name, name_length);
 }
-
-static const std::vector<int> FALLING = {500, 400, 300, 200, 100, 90, 80, 70, 60, 50};
 
 class SharedFolder : public ::testing::Test {
 protected:
@@ -85,11 +60,11 @@ protected:
 // table again and inserts at the rank the score has there, so both rows stay.
 TEST_F(SharedFolder, ARowSavedMeanwhileByAnotherGameStays)
 {
-    write_bytes(HIGH_SCORE_FILE, table_of(FALLING));
+    write_bytes(HIGH_SCORE_FILE, table_file(FALLING));
     set_score(300);
     rank_score();
     ASSERT_EQ(rank_flags[3], 1);
-    Bytes other = table_of({600, 500, 400, 300, 200, 100, 90, 80, 70, 60});
+    Bytes other = table_file({600, 500, 400, 300, 200, 100, 90, 80, 70, 60});
     memcpy(&other[0], "other ", 6);
     write_bytes(HIGH_SCORE_FILE, other);
     type_name("me");
@@ -105,11 +80,11 @@ TEST_F(SharedFolder, ARowSavedMeanwhileByAnotherGameStays)
 // Other games filled the table with better rows: nothing is written, and one line says so.
 TEST_F(SharedFolder, ARowThatNoLongerRanksIsNotWritten)
 {
-    write_bytes(HIGH_SCORE_FILE, table_of(FALLING));
+    write_bytes(HIGH_SCORE_FILE, table_file(FALLING));
     set_score(55);
     rank_score();
     ASSERT_EQ(rank_flags[10], 1);
-    Bytes better = table_of({900, 900, 900, 900, 900, 900, 900, 900, 900, 900});
+    Bytes better = table_file({900, 900, 900, 900, 900, 900, 900, 900, 900, 900});
     write_bytes(HIGH_SCORE_FILE, better);
     type_name("late");
     testing::internal::CaptureStderr();
@@ -123,7 +98,7 @@ TEST_F(SharedFolder, ARowThatNoLongerRanksIsNotWritten)
 // after one line, and a save to it is refused with one line.
 TEST_F(SharedFolder, ScoreFilesThatAreNotRegularFilesNeverBlock)
 {
-    write_bytes(HIGH_SCORE_FILE, table_of(FALLING));
+    write_bytes(HIGH_SCORE_FILE, table_file(FALLING));
     load_high_scores();
     unlink(HIGH_SCORE_FILE);
     ASSERT_EQ(mkfifo(HIGH_SCORE_FILE, 0644), 0);
@@ -223,7 +198,7 @@ TEST(SharedFolderRunners, TwoGamesSavingAtOnceKeepBothRows)
         std::string dir = make_play_dir();
         // Ranks 9 and 10 score 0: a game that scores 0 goes in at rank 9.
         std::vector<int> totals = {500, 400, 300, 200, 100, 90, 80, 70, 0, 0};
-        write_bytes(dir + "/hiscore.dat", table_of(totals));
+        write_bytes(dir + "/hiscore.dat", table_file(totals));
         auto script = [&](const char *name) {
             std::string taps = "tap";
             for (const char *p = name; *p; p++)

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "core/host.h"
 #include "core/redraw.h"
 #include "core/settings.h"
+#include "game/counters.h"
 #include "tables/layout.h"
 
 std::vector<std::string> trace_lines;
@@ -171,4 +173,28 @@ std::string menu_moves_to(const std::string &label)
 std::string choose_menu_row(const std::string &label)
 {
     return "tick\n" + menu_moves_to(label) + "keys ENTER\nidle\nkeys\ntick 7\n";
+}
+
+std::vector<unsigned char> table_file(const std::vector<int> &totals, const std::string &letters)
+{
+    std::vector<unsigned char> b(160, 0);
+    for (int r = 0; r < 10; r++) {
+        const char name[6] = {'r', (char)('a' + r), ' ', ' ', ' ', ' '};
+        memcpy(&b[6 * r], name, 6);
+        for (int n = 0, v = totals[r]; n < 4; n++, v /= 10)
+            b[60 + 4 * r + n] = v % 10;
+        b[100 + 3 * r] = r;           // foods: r
+        b[130 + 2 * r + 1] = 1;       // bonuses: 10
+        b[150 + r] = letters[r];
+    }
+    return b;
+}
+
+const std::vector<int> FALLING = {500, 400, 300, 200, 100, 90, 80, 70, 60, 50};
+
+void set_score(int total)
+{
+    clear_counters();
+    for (int n = 0; n < 4; n++, total /= 10)
+        counters.score_digits[n] = total % 10;
 }

@@ -49,3 +49,11 @@ std::string choose_menu_row(const std::string &label);
 
 // The index of the first line equal to `line` at or after `from`, or -1.
 int find_line(const std::vector<std::string> &lines, const std::string &line, int from = 0);
+
+// A hiscore.dat laid out column by column, with the given ten scores and letters; names
+// "ra".."rj", rank r's foods r, bonuses 10.
+std::vector<unsigned char> table_file(const std::vector<int> &totals, const std::string &letters = "iiiiiiiiii");
+// The stored scores of a table that falls rank by rank: 500, 400 and so on down to 50.
+extern const std::vector<int> FALLING;
+// The finished game's score, its other counters 0.
+void set_score(int total);
