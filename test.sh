@@ -10,8 +10,10 @@ cd "$here/build"
 ctest --output-on-failure -j "$(nproc)"
 "$here/scripts/fuzz.sh" 60
 # Builds repeat bit for bit; the Debian packages build in a clean chroot and pass lintian and
-# piuparts; the tarball runs on the newest Debian. Chroots are cached in /var/cache/coil.
+# piuparts; the tarball runs on the newest Debian. Chroots need root, and are cached in
+# /var/cache/coil.
 "$here/scripts/reproducible.sh"
-"$here/scripts/debian-build.sh"
-"$here/scripts/tarball.sh"
+sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
+$sudo "$here/scripts/debian-build.sh"
+$sudo "$here/scripts/tarball.sh"
 "$here/scripts/sanitize.sh"

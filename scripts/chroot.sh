@@ -1,4 +1,4 @@
-# chroot.sh: clean Debian chroots from the mirror apt uses, kept as tarballs between runs, for the packaging scripts. Sourced; needs root.
+# chroot.sh: clean Debian chroots from the mirror apt uses, kept as tarballs between runs, and the start, reports, X server and end that the packaging scripts share. Sourced; needs root.
 # COIL_CHROOT_CACHE names the folder of the cached tarballs (default /var/cache/coil); a
 # tarball older than a week is made again, so the packages in it stay near the archive's.
 
@@ -94,4 +94,62 @@ chroot_apt()
     shift
     chroot "$dir" env DEBIAN_FRONTEND=noninteractive apt-get -o Dpkg::Use-Pty=0 -qq -y install "$@" >"$dir.apt.log" 2>&1 ||
         { tail -n 30 "$dir.apt.log" >&2; return 1; }
+}
+
+# job_start NAME OUT TOOL...: the start of a packaging script: its reports are signed NAME,
+# it must be root and have the tools, OUT is emptied and its chroot is OUT/chroot ($root),
+# removed when the script ends, with the X server chroot_x started.
+job_start()
+{
+    job_name=$1 out=$2 job_started=$SECONDS root=$2/chroot xvfb_pid=""
+    shift 2
+    [ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and chroot"
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (./test.sh installs it)"
+    done
+    trap job_end EXIT
+    chroot_remove "$root"
+    rm -rf "$out"
+    mkdir -p "$out"
+}
+
+job_end()
+{
+    [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
+    chroot_remove "$root"
+    # Started through sudo, the results belong to who started it.
+    [ -z "${SUDO_UID:-}" ] || chown -R "$SUDO_UID:$SUDO_GID" "$out"
+}
+
+step() { printf '[%4ds] %s\n' $((SECONDS - job_started)) "$*"; }
+fail() { printf '%s: %s\n' "$job_name" "$*" >&2; exit 1; }
+
+# export_sources ARCHIVE_ARGS...: the last commit with any change to its files
+# not yet committed, as git archive's tar on standard output.
+export_sources()
+{
+    local tree
+    tree=$(git -C "$here" stash create)
+    git -C "$here" archive --format=tar "${tree:-HEAD}" "$@"
+}
+
+# chroot_x: a private X server whose socket the chroot shares.
+chroot_x()
+{
+    mkdir -p "$out/x" "$root/tmp/.X11-unix"
+    start_xvfb "$out/x" || fail "Xvfb did not start"
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+}
+
+# coil_window LOG: waits up to 15 s for the game's window on the X server and prints it, or
+# prints LOG and fails.
+coil_window()
+{
+    local _
+    for _ in $(seq 150); do
+        xwininfo -root -tree 2>/dev/null | grep -q '"Coil": ("coil" "Coil")' && break
+        sleep 0.1
+    done
+    xwininfo -root -tree | grep '"Coil": ("coil" "Coil")' || { cat "$1"; fail "the game opened no window"; }
 }

@@ -10,34 +10,14 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/tests/x11.sh"
 suite=${COIL_DEBIAN_SUITE:-sid}
 out=${1:-$here/build/debian}
-started=$SECONDS
-
-step() { printf '[%4ds] %s\n' $((SECONDS - started)) "$*"; }
-fail() { printf 'debian-build: %s\n' "$*" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and chroot"
-for tool in debootstrap piuparts dpkg-parsechangelog Xvfb xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (./test.sh installs it)"
-done
-
+job_start debian-build "$out" debootstrap piuparts dpkg-parsechangelog Xvfb xwininfo
+mkdir -p "$out/src"
 version=$(dpkg-parsechangelog -l "$here/debian/changelog" -S Version)
 upstream=${version%-*}
-root="$out/chroot"
-xvfb_pid=""
-cleanup() {
-    [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
-    chroot_remove "$root"
-}
-trap cleanup EXIT
-chroot_remove "$root"
-rm -rf "$out"
-mkdir -p "$out/src"
 
-# The sources are the last commit with any change to its files not yet committed; the
-# upstream tarball leaves debian/ out, as an upstream release would.
-tree=$(git -C "$here" stash create)
-tree=${tree:-HEAD}
-git -C "$here" archive --format=tar --prefix="coil-$upstream/" "$tree" -- . ':(exclude)debian' | gzip -9n >"$out/src/coil_$upstream.orig.tar.gz"
-git -C "$here" archive --format=tar --prefix="coil-$upstream/" "$tree" -- debian >"$out/src/debian.tar"
+# The upstream tarball leaves debian/ out, as an upstream release would.
+export_sources --prefix="coil-$upstream/" -- . ':(exclude)debian' | gzip -9n >"$out/src/coil_$upstream.orig.tar.gz"
+export_sources --prefix="coil-$upstream/" -- debian >"$out/src/debian.tar"
 
 step "chroot: $suite, buildd variant"
 chroot_unpack "$(chroot_tarball "$suite" buildd)" "$root"
@@ -113,22 +93,15 @@ mkdir -p "$root/tmp/debs"
 cp "${debs[@]}" "$root/tmp/debs/"
 chroot_apt "$root" $(printf '/tmp/debs/%s ' "${debs[@]##*/}")
 chroot "$root" useradd --create-home player
-mkdir -p "$out/x" "$root/tmp/.X11-unix"
-start_xvfb "$out/x" || fail "Xvfb did not start"
-mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+chroot_x
 desktop=$(find "$root/usr/share/applications" -name '*.desktop' | head -n 1)
 exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
 # A login shell, as a desktop session has, whose PATH must lead to /usr/games.
 # The launcher hands its process over to the game, so the id written first is the game's.
 chroot "$root" su - player -c "echo \$\$ >/tmp/game.pid && DISPLAY=$DISPLAY exec $exec_line" >"$out/game.log" 2>&1 &
 su_pid=$!
-for _ in $(seq 150); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Coil": ("coil" "Coil")' && break
-    sleep 0.1
-done
-if xwininfo -root -tree | grep '"Coil": ("coil" "Coil")'; then status=0; else status=1; fi
-[ ! -s "$root/tmp/game.pid" ] || kill "$(cat "$root/tmp/game.pid")" 2>/dev/null || true
+coil_window "$out/game.log"
+kill "$(cat "$root/tmp/game.pid")" 2>/dev/null || true
 wait "$su_pid" 2>/dev/null || true
-[ "$status" -eq 0 ] || { cat "$out/game.log"; fail "the menu entry's command opened no window"; }
 
 step "done: packages in $out/first"

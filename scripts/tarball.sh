@@ -12,27 +12,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build_suite=${COIL_TARBALL_BUILD_SUITE:-bullseye}
 test_suite=${COIL_TARBALL_TEST_SUITE:-sid}
 out=${1:-$here/build/tarball}
-started=$SECONDS
-
-step() { printf '[%4ds] %s\n' $((SECONDS - started)) "$*"; }
-fail() { printf 'tarball: %s\n' "$*" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and chroot"
-for tool in debootstrap Xvfb xwininfo xdotool sox; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (./test.sh installs it)"
-done
-
+job_start tarball "$out" debootstrap Xvfb xwininfo xdotool sox
 version=$(sed -n 's/^project(coil VERSION \([0-9.]*\) .*/\1/p' "$here/CMakeLists.txt")
 name=coil-$version
-root="$out/chroot"
-xvfb_pid=""
-cleanup() {
-    [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
-    chroot_remove "$root"
-}
-trap cleanup EXIT
-chroot_remove "$root"
-rm -rf "$out"
-mkdir -p "$out"
 # The last commit's time stamps every file, when the builder sets none.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct)}
 
@@ -46,8 +28,7 @@ glibc=$(chroot "$root" dpkg-query -W -f '${Version}' libc6)
 glibc=${glibc%%-*}
 
 step "building Coil $version against glibc $glibc"
-tree=$(git -C "$here" stash create)
-git -C "$here" archive --format=tar --prefix=src/ "${tree:-HEAD}" | tar -C "$root/tmp" -x
+export_sources --prefix=src/ | tar -C "$root/tmp" -x
 # The game in libexec/coil finds the libraries brought along in lib/coil.
 chroot "$root" env SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" CC=clang CXX=clang++ sh -c "
     cmake -S /tmp/src -B /tmp/build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -101,17 +82,11 @@ pcm.!default { type plug slave { pcm "capture" format S16_LE } }
 pcm.capture { type file slave.pcm "null" file "/home/player/sound.wav" format "wav" }
 pcm.null { type null }
 EOF
-mkdir -p "$out/x" "$root/tmp/.X11-unix"
-start_xvfb "$out/x" || fail "Xvfb did not start"
-mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+chroot_x
 chroot "$root" su - player -c "DISPLAY=$DISPLAY ALSA_CONFIG_PATH=/home/player/asound.conf $name/bin/coil" \
     >"$out/game.log" 2>&1 &
 game=$!
-for _ in $(seq 150); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Coil": ("coil" "Coil")' && break
-    sleep 0.1
-done
-xwininfo -root -tree | grep '"Coil": ("coil" "Coil")' || { cat "$out/game.log"; fail "the game opened no window"; }
+coil_window "$out/game.log"
 sleep 3
 # The menu's last row leaves the game, as a player would.
 for key in Down Down Down Down Return; do
