@@ -105,7 +105,7 @@ kept_run()
 {
     local dir="$work/$1"
     rm -rf "$dir" && cp -r "$COIL_PLAY_DIR" "$dir" && rm -rf "$dir/replays"
-    zero_rank_ten "$dir/hiscore.dat"
+    zero_scores "$dir/hiscore.dat" 10
     (cd "$dir" && "$COIL_HEADLESS" --keep "$2" >/dev/null) || fail "the runner failed on $2"
 }
 
@@ -140,7 +140,7 @@ awk -v size="$(stat -c %s "$kept")" -v head="$(head -n "$header_lines" "$kept" |
 } >"$work/hour.txt"
 hour_dir="$work/hour"
 rm -rf "$hour_dir" && cp -r "$COIL_PLAY_DIR" "$hour_dir"
-zero_rank_ten "$hour_dir/hiscore.dat"
+zero_scores "$hour_dir/hiscore.dat" 10
 (cd "$hour_dir" && "$COIL_HEADLESS" --record hour.replay "$work/hour.txt" >/dev/null) || fail "the hour's run failed"
 hour_ticks=$(awk '/^tick/ { n += $2 } END { print n }' "$hour_dir/hour.replay")
 t0=$EPOCHREALTIME

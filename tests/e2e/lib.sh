@@ -502,15 +502,6 @@ crash_into_name()
     fail "the snake never ran into itself"
 }
 
-# A table whose rank 10 scored 0, so any finished game enters it at rank 10 or above.
-zero_rank_ten()
-{
-    head -c 96 "$1" >"$1.new"
-    head -c 4 /dev/zero >>"$1.new"
-    tail -c +101 "$1" >>"$1.new"
-    mv "$1.new" "$1"
-}
-
 # arrow UP|DOWN|LEFT|RIGHT: the arrow key's name for xdotool (Up for UP).
 arrow()
 {
@@ -525,18 +516,6 @@ turns()
     local keys=() d
     for d in "$@"; do keys+=(keydown "$(arrow "$d")" sleep 0.055 keyup "$(arrow "$d")" sleep 0.016); done
     xdotool "${keys[@]}"
-}
-
-# name_snaps: the name panel as a crash into a table open at rank 10 shows it, in
-# NAME_DIR/name.png, and the part of it that shows no letters, PANEL_TEXT.
-name_snaps()
-{
-    NAME_DIR="$E2E_WORK/ref-name"
-    rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR"
-    zero_rank_ten "$NAME_DIR/hiscore.dat"
-    printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
-        (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
-    PANEL_TEXT=120x24+260+204
 }
 
 # button A|B|START, pressed for 40 ms.

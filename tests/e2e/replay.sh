@@ -72,14 +72,14 @@ PAD_FIFO="$E2E_WORK/pad.fifo"
 menu_snaps
 game_snaps
 GAME="$E2E_WORK/ref-game"
-name_snaps
+name_snaps 10
 
 start_x 1920x1080 openbox
 start_focus_taker
 
 # --- An evening with the keyboard, recorded with --record -----------------------------
 play_copy
-zero_rank_ten "$PLAY/hiscore.dat"
+zero_scores "$PLAY/hiscore.dat" 10
 EVENING="$E2E_WORK/evening.replay"
 GAME_ARGS=(--record "$EVENING")
 started=$SECONDS
@@ -157,7 +157,7 @@ echo "the evening ($played s) replayed headless to the same score files and last
 # The player's folder holds a replay no row links to, and links for ranks 9 and 10; the
 # new game takes rank 10, so only rank 9's replay is still linked after it.
 play_copy
-zero_rank_ten "$PLAY/hiscore.dat"
+zero_scores "$PLAY/hiscore.dat" 10
 mkdir "$PLAY/replays"
 UNLINKED=20200101-000000-5-x.replay RANK9=20200102-000000-32-asp.replay RANK10=20200103-000000-0-taipan.replay
 for file in $UNLINKED $RANK9 $RANK10; do echo "# planted" >"$PLAY/replays/$file"; done

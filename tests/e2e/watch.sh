@@ -14,7 +14,7 @@ LABEL=440x27+100+451
 menu_snaps
 game_snaps
 GAME="$E2E_WORK/ref-game"
-name_snaps
+name_snaps 10
 
 # watch_ref REPLAY: the runner's picture of REPLAY's first board, label included, in
 # ref-watch/first.png.
@@ -67,7 +67,7 @@ quit_game()
 
 start_x 800x600 openbox
 play_copy
-zero_rank_ten "$PLAY/hiscore.dat"
+zero_scores "$PLAY/hiscore.dat" 10
 (in_play "$(silent_alsa)" && LD_PRELOAD="$E2E_PAD" exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
 game_pid=$!
 wait_for menu "${MENU[0]}"
@@ -121,7 +121,7 @@ game_pid=""
 LONG="$E2E_WORK/long"
 rm -rf "$LONG" && cp -r "$COIL_PLAY_DIR" "$LONG"
 rm -rf "$LONG/replays"
-zero_rank_ten "$LONG/hiscore.dat"
+zero_scores "$LONG/hiscore.dat" 10
 {
     for i in $(seq 8400); do echo tick; done
     printf 'keys ENTER\nidle\nkeys\ntick 7\n'
