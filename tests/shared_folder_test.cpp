@@ -247,8 +247,9 @@ TEST(DurableSaves, EverySaveIsFlushedWithItsFolder)
     } SAVES[] = {{"hiscore.dat", &script, 160}, {"qvnsfida.dat", &exit_script, 16}};
     for (const auto &save : SAVES) {
         std::ofstream(dir + "/script.txt") << *save.script;
-        std::string command = "cd '" + dir + "' && strace -o strace.log -e trace=openat,pwrite64,fsync,close '" +
-                              COIL_HEADLESS + "' script.txt >/dev/null 2>&1";
+        // LeakSanitizer cannot work under strace, and would fail the run in a sanitized build.
+        std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 strace -o strace.log " +
+                              "-e trace=openat,pwrite64,fsync,close '" + COIL_HEADLESS + "' script.txt >/dev/null 2>&1";
         ASSERT_EQ(system(command.c_str()), 0) << save.file;
         std::ifstream log(dir + "/strace.log");
         // The steps in order, each found on a later line than the one before.
