@@ -184,11 +184,13 @@ add_test(NAME launcher COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh f
 add_test(NAME launcher_window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh window ${CMAKE_BINARY_DIR})
 add_test(NAME desktop_metadata COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh metadata ${CMAKE_BINARY_DIR})
 set_tests_properties(launcher launcher_window desktop_metadata PROPERTIES
-  RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 120)
+  RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 120
+  ENVIRONMENT_MODIFICATION "${COIL_TEST_TMPDIR}" FIXTURES_REQUIRED test_tmp)
 # CPack's package is made from the plain build only; packing and lintian take a minute on a busy machine.
 if(NOT COIL_SANITIZE AND COIL_INSTALL_LAYOUT STREQUAL plain)
   add_test(NAME desktop_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/launcher_test.sh package ${CMAKE_BINARY_DIR})
-  set_tests_properties(desktop_package PROPERTIES RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(desktop_package PROPERTIES RESOURCE_LOCK coil-install SKIP_RETURN_CODE 77 TIMEOUT 300
+    ENVIRONMENT_MODIFICATION "${COIL_TEST_TMPDIR}" FIXTURES_REQUIRED test_tmp)
 endif()
 endif()
 

@@ -137,7 +137,8 @@ static std::vector<unsigned char> tiny_datafile(const std::string &kinds)
 
 static const char *check_bytes(const std::vector<unsigned char> &bytes)
 {
-    char path[] = "/tmp/coil-dat-XXXXXX";
+    std::string name = scratch_root() + "/coil-dat-XXXXXX";
+    char *path = &name[0];
     int fd = mkstemp(path);
     close(fd);
     write_bytes(path, bytes);

@@ -291,7 +291,9 @@ STUB
 window_tree() {
   local launcher=$1 home=$2 pattern=$3 pid
   shift 3
-  env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" "$launcher" "$@" >/dev/null 2>&1 &
+  # A session's runtime folder, which the sound library would otherwise make in /tmp.
+  mkdir -p -m 700 "$home/run"
+  env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/run" "$launcher" "$@" >/dev/null 2>&1 &
   pid=$!
   for _ in $(seq 100); do
     if xwininfo -root -tree 2>/dev/null | grep -q -- "$pattern"; then break; fi

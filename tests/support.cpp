@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,10 +56,40 @@ void hold_keys(const std::vector<int> &scancodes)
         key[k] = 1;
 }
 
+std::string scratch_root()
+{
+    const char *tmp = getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+// The folders this test made: removed when it passes, kept and named when it fails.
+static std::vector<std::string> made_dirs;
+
+class ScratchCleaner : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo &test) override
+    {
+        for (const std::string &dir : made_dirs) {
+            if (test.result()->Failed())
+                fprintf(stderr, "%s.%s kept its folder %s\n", test.test_suite_name(), test.name(), dir.c_str());
+            else
+                nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        }
+        made_dirs.clear();
+    }
+};
+
+[[maybe_unused]] static const int cleaner_added = (testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner), 0);
+
 std::string make_play_dir()
 {
-    char pattern[] = "/tmp/coil-test-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    std::string pattern = scratch_root() + "/coil-test-XXXXXX";
+    std::string dir = mkdtemp(&pattern[0]);
+    made_dirs.push_back(dir);
     for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE) {
         std::string from = std::string(COIL_PLAY_DIR) + "/" + entry.file_name;
         std::string to = dir + "/" + entry.file_name;
@@ -168,6 +199,11 @@ std::string menu_moves_to(const std::string &label)
     }
     ADD_FAILURE() << "no menu row is labelled " << label;
     return "";
+}
+
+std::string menu_pointer(int row)
+{
+    return "draw menu 1 " + std::to_string(MENU_POINTER_X) + " " + std::to_string(MENU_ROWS[row - 1].pointer_y);
 }
 
 std::string choose_menu_row(const std::string &label)

@@ -20,7 +20,11 @@ void release_keys();
 // and releases every key; the working directory becomes a fresh play folder.
 void start_game_in_process();
 
-// A new empty folder holding links to the five datafiles; returns its path.
+// $TMPDIR, or /tmp without it.
+std::string scratch_root();
+
+// A new empty folder under scratch_root() holding links to the five datafiles; returns its
+// path. It goes at the end of the test if the test passed.
 std::string make_play_dir();
 
 std::vector<unsigned char> read_bytes(const std::string &path);
@@ -46,6 +50,8 @@ std::string taps(const std::string &key, int count);
 // Enter, and the wipe. Tests name rows so that a new row cannot retarget them.
 std::string menu_moves_to(const std::string &label);
 std::string choose_menu_row(const std::string &label);
+// The trace line of the menu's pointer on row `row`, counted from 1.
+std::string menu_pointer(int row);
 
 // The index of the first line equal to `line` at or after `from`, or -1.
 int find_line(const std::vector<std::string> &lines, const std::string &line, int from = 0);

@@ -27,10 +27,16 @@ need_tools()
     done
 }
 
+# A test that passed (or skipped) leaves no work folder behind unless E2E_KEEP is set; one
+# that failed keeps it, as fail() says.
 cleanup()
 {
+    local status=${e2e_status:-$?}
     [ -z "$game_pid" ] || stop_process "$game_pid"
     stop_servers
+    if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then
+        [ -n "${E2E_KEEP:-}" ] || rm -rf "$E2E_WORK"
+    fi
 }
 
 rm -rf "$E2E_WORK"

@@ -91,7 +91,7 @@ need_pulse()
     need_tools pulseaudio pactl parec
     compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null ||
         { echo "SKIP: ALSA's pulse plugin is not installed (./test.sh installs libasound2-plugins)"; exit 77; }
-    trap 'stop_pulse; cleanup' EXIT
+    trap 'e2e_status=$?; stop_pulse; cleanup' EXIT
 }
 
 stop_pulse()

@@ -17,7 +17,7 @@ mkdir -p "$E2E_WORK/second"
 start_xvfb "$E2E_WORK/second" 800x600 || fail "the second Xvfb did not start"
 DISPLAY_2=$DISPLAY
 pids=()
-trap 'for p in "${pids[@]}"; do stop_process "$p"; done; stop_process "$first_server"; cleanup' EXIT
+trap 'e2e_status=$?; for p in "${pids[@]}"; do stop_process "$p"; done; stop_process "$first_server"; cleanup' EXIT
 
 # to_name DISPLAY: on that display, from the menu into a game and into its name entry.
 to_name()
