@@ -44,13 +44,19 @@ static Lines between(const Lines &lines, const std::string &from, const std::str
 }
 
 static const std::string TO_GAME = choose_menu_row("play");
+
+static std::string at(const std::string &prefix, ScreenPoint point)
+{
+    return prefix + std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
 static const std::string TO_OPTIONS = choose_menu_row("options");
 
 TEST(Runner, StartsTheMusicThenWaitsForTheFirstTick)
 {
     RunResult run = play("idle\ntick\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.lines, (Lines{"sound 0 255 128 1000 1", "rate 14", "draw menu 0 0 0", "draw menu 1 204 303",
+    EXPECT_EQ(run.lines, (Lines{"sound 0 255 128 1000 1", "rate 14", "draw menu 0 0 0", menu_pointer(1),
                                 "frame 1", "end"}));
 }
 
@@ -97,7 +103,7 @@ TEST(Defaults, FirstOptionsVisitAndFirstGameShowTheStartingSettings)
     auto mark = [](ScreenPoint at) { return "draw menu 5 " + std::to_string(at.x) + " " + std::to_string(at.y); };
     Lines options = between(run.lines, "draw menu 3 0 0", "frame");
     EXPECT_EQ(starting(options, "draw menu 5 "),
-              (Lines{mark(THEME_MARKS[0]), mark(SPEED_MARKS[2]), mark(MUSIC_MARKS[0]), mark(EFFECTS_MARKS[0])}));
+              (Lines{mark(THEME_MARKS[0]), mark(SPEED_MARKS[DEFAULT_SPEED_LEVEL - 1]), mark(MUSIC_MARKS[0]), mark(EFFECTS_MARKS[0])}));
     EXPECT_NE(find_line(options, "draw menu 4 " + std::to_string(THEME_HIGHLIGHTS[0].x) + " " +
                                      std::to_string(THEME_HIGHLIGHTS[0].y)),
               -1);
@@ -109,17 +115,20 @@ TEST(Defaults, FirstOptionsVisitAndFirstGameShowTheStartingSettings)
     int game_start = find_line(run.lines, "draw sprites 1 0 0");
     Lines rates = starting(Lines(run.lines.begin(), run.lines.begin() + game_start), "rate");
     ASSERT_FALSE(rates.empty());
-    EXPECT_EQ(rates.back(), "rate " + std::to_string(SPEED_LEVELS[2].game_speed));
+    EXPECT_EQ(rates.back(), "rate " + std::to_string(SPEED_LEVELS[DEFAULT_SPEED_LEVEL - 1].game_speed));
 }
 
 TEST(Menu, ArrowsMoveAndWrapWithAClickAndDownWins)
 {
-    RunResult run = play("tick\n" + taps("DOWN", 5) + "keys UP\ntick\nkeys UP DOWN\ntick\nkeys ESC\nidle\ntick\n");
-    Lines pointers = starting(run.lines, "draw menu 1 ");
-    EXPECT_EQ(pointers, (Lines{"draw menu 1 204 303", "draw menu 1 204 327", "draw menu 1 204 351",
-                               "draw menu 1 204 375", "draw menu 1 204 399", "draw menu 1 204 303",
-                               "draw menu 1 204 399", "draw menu 1 204 303", "draw menu 1 204 303"}));
-    EXPECT_EQ(starting(run.lines, "sound 1 150 128 1000 0").size(), 7u);
+    // Down once a row past the last, then Up wraps back to it, then both held: Down wins.
+    RunResult run = play("tick\n" + taps("DOWN", MAIN_MENU_ROWS) + "keys UP\ntick\nkeys UP DOWN\ntick\nkeys ESC\nidle\ntick\n");
+    Lines expected;
+    for (int row = 1; row <= MAIN_MENU_ROWS; row++)
+        expected.push_back(menu_pointer(row));
+    for (int row : {1, MAIN_MENU_ROWS, 1, 1})
+        expected.push_back(menu_pointer(row));
+    EXPECT_EQ(starting(run.lines, "draw menu 1 "), expected);
+    EXPECT_EQ(starting(run.lines, "sound 1 150 128 1000 0").size(), (size_t)MAIN_MENU_ROWS + 2);
     EXPECT_EQ(find_line(run.lines, "sound 5 255 128 1000 0"), -1);
 }
 
@@ -129,7 +138,7 @@ TEST(Menu, EnterActsOnlyBetweenTicks)
     // Three frames are drawn with Enter held; the row confirmed is the one the pointer
     // reached, one row on, since Down held waits out the repeat delay.
     EXPECT_EQ(starting(run.lines, "frame").size(), 4u);
-    EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 204 327");
+    EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), menu_pointer(2));
     int confirm = find_line(run.lines, "sound 5 255 128 1000 0");
     EXPECT_GT(confirm, find_line(run.lines, "frame 4"));
 }
@@ -148,34 +157,33 @@ TEST(Menu, EnterHeldWhenTheMenuReturnsConfirmsRowOneAtOnce)
 
 TEST(Menu, PointerIsBackOnRowOneAfterEveryScreen)
 {
-    for (int row = 2; row <= 4; row++) {
-        std::string script = "tick\n" + taps("DOWN", row - 1) +
-                             "keys ENTER\nidle\nkeys\ntick 7\ntick\nkeys ESC\nidle\nkeys\ntick 7\ntick\n";
-        RunResult run = play(script);
-        EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 204 303") << row;
-        EXPECT_EQ(starting(run.lines, "wipe").size(), 14u) << row;
+    // Every row between play (whose Escape pauses) and exit opens a screen that Escape leaves.
+    for (int row = 2; row < MAIN_MENU_ROWS; row++) {
+        const char *label = MENU_ROWS[row - 1].label;
+        RunResult run = play(choose_menu_row(label) + "tick\nkeys ESC\nidle\nkeys\ntick 7\ntick\n");
+        EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), menu_pointer(1)) << label;
+        EXPECT_EQ(starting(run.lines, "wipe").size(), 14u) << label;
     }
 }
 
 TEST(Options, RowsActWithTheirSoundsAndMarksFollowOneFrameLater)
 {
-    // Row 4 is speed 3 ... walk to speed 5 (row 6), then choose it.
-    RunResult run = play(TO_OPTIONS + "tick\n" + taps("DOWN", 5) + "keys ENTER\ntick\nkeys\ntick\n");
+    // Walk from the theme row to the last speed, then choose it.
+    const int last_speed_row = ROW_SPEED_1 + SPEED_LEVEL_COUNT - 1;
+    RunResult run = play(TO_OPTIONS + "tick\n" + taps("DOWN", last_speed_row - ROW_THEME) + "keys ENTER\ntick\nkeys\ntick\n");
     Lines bonus = starting(run.lines, "sound 3 ");
     EXPECT_EQ(bonus, Lines{"sound 3 150 128 1000 0"});
-    Lines marks = starting(run.lines, "draw menu 5 3");
-    // The speed mark stays at speed 3 in the frame of the change and moves in the next.
+    // The speed mark stays at the starting speed in the frame of the change and moves in the next.
     Lines speed_marks;
     for (const std::string &m : starting(run.lines, "draw menu 5 "))
-        if (m.find(" 138") != std::string::npos || m.find(" 196") != std::string::npos ||
-            m.find(" 254") != std::string::npos)
-            speed_marks.push_back(m);
+        for (ScreenPoint mark : SPEED_MARKS)
+            if (m == at("draw menu 5 ", mark))
+                speed_marks.push_back(m);
     ASSERT_GE(speed_marks.size(), 3u);
-    EXPECT_EQ(speed_marks[speed_marks.size() - 2], "draw menu 5 390 196");
-    EXPECT_EQ(speed_marks.back(), "draw menu 5 392 254");
+    EXPECT_EQ(speed_marks[speed_marks.size() - 2], at("draw menu 5 ", SPEED_MARKS[DEFAULT_SPEED_LEVEL - 1]));
+    EXPECT_EQ(speed_marks.back(), at("draw menu 5 ", SPEED_MARKS[SPEED_LEVEL_COUNT - 1]));
     // The pointer moved in the frame of the key press.
-    EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), "draw menu 1 190 250");
-    (void)marks;
+    EXPECT_EQ(starting(run.lines, "draw menu 1 ").back(), at("draw menu 1 ", OPTION_POINTERS[last_speed_row - 1]));
 }
 
 TEST(Options, EffectsAndMusicRows)
@@ -238,11 +246,15 @@ TEST(Options, UpAndDownTogetherCancelAndThemeHighlightOnlyOnRowOne)
                                       "keys DOWN\ntick\nkeys\ntick\nkeys ESC\nidle\n");
     Lines pointers = starting(between(run.lines, "wipe -60", "end"), "draw menu 1 ");
     ASSERT_GE(pointers.size(), 2u);
-    EXPECT_EQ(pointers[0], "draw menu 1 92 55");
-    EXPECT_EQ(pointers[1], "draw menu 1 92 55");
+    EXPECT_EQ(pointers[0], at("draw menu 1 ", OPTION_POINTERS[ROW_THEME - 1]));
+    EXPECT_EQ(pointers[1], at("draw menu 1 ", OPTION_POINTERS[ROW_THEME - 1]));
+    // Themes 1, 1 (Up and Down cancel), 2, 3, 3 (Left and Right cancel), then none off the theme row.
+    static_assert(THEME_COUNT >= 3, "two steps right from the first theme");
     Lines highlights = starting(run.lines, "draw menu 4 ");
-    EXPECT_EQ(highlights, (Lines{"draw menu 4 162 39", "draw menu 4 162 39", "draw menu 4 292 39",
-                                 "draw menu 4 422 39", "draw menu 4 422 39"}));
+    Lines expected;
+    for (int theme : {0, 0, 1, 2, 2})
+        expected.push_back(at("draw menu 4 ", THEME_HIGHLIGHTS[theme]));
+    EXPECT_EQ(highlights, expected);
 }
 
 TEST(Options, EnterStillHeldFromTheMenuAppliesTheThemeOnTheFirstFrame)

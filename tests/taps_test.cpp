@@ -5,6 +5,7 @@
 
 #include "screen_scripts.h"
 #include "support.h"
+#include "tables/layout.h"
 
 typedef std::vector<std::string> Lines;
 
@@ -53,7 +54,7 @@ static Lines pointers(const Lines &lines)
 {
     Lines out;
     for (const std::string &l : lines)
-        if (l.rfind("draw menu 1 204 ", 0) == 0)
+        if (l.rfind("draw menu 1 " + std::to_string(MENU_POINTER_X) + " ", 0) == 0)
             out.push_back(l);
     return out;
 }
@@ -62,14 +63,14 @@ TEST(Taps, TapsOfOneKeyBeforeOneReadCountOnceAndEachReadTakesItsOwn)
 {
     RunResult twice = play_with(DEFAULT_TABLE, "tick\ntap DOWN DOWN\ntick\ntap DOWN\ntick\ntick\n");
     EXPECT_EQ(pointers(twice.lines),
-              (Lines{"draw menu 1 204 303", "draw menu 1 204 327", "draw menu 1 204 351", "draw menu 1 204 351"}));
+              (Lines{menu_pointer(1), menu_pointer(2), menu_pointer(3), menu_pointer(3)}));
 }
 
 TEST(Taps, AnEndKeyWaitsForAFrameToTakeTheKeysPressedBeforeIt)
 {
     // Down then Enter before a frame: the row below is chosen, as the player meant.
     RunResult down_enter = play_with(DEFAULT_TABLE, "tick\ntap DOWN ENTER\nidle\ntick\nidle\ntick 7\ntick\n");
-    EXPECT_EQ(pointers(down_enter.lines).back(), "draw menu 1 204 327");
+    EXPECT_EQ(pointers(down_enter.lines).back(), menu_pointer(2));
     EXPECT_NE(find_line(down_enter.lines, "draw menu 3 0 0"), -1) << "the options screen was not opened";
     // Enter then Down: Enter acts at once on the first row.
     RunResult enter_down = play_with(DEFAULT_TABLE, "tick\ntap ENTER DOWN\nidle\ntick 7\ntick\n");
