@@ -13,6 +13,7 @@
 #include "core/wipe.h"
 #include "core/settings.h"
 #include "game/game_screen.h"
+#include "game/items.h"
 #include "game/snake.h"
 #include "scores/hiscore_file.h"
 #include "screens/main_menu.h"
@@ -73,6 +74,9 @@ void start_kept_game(const ReplayGameStart &game)
     if (!game.music_on)
         stop_music();
     skip_random_draws(game.draws);
+    bonus.bonus_x = game.bonus_x;
+    bonus.bonus_y = game.bonus_y;
+    tick_counter.store(game.pending_ticks);
     for (int i = 0; i < game.held_count; i++)
         queue_change(game.held[i], EVENT_HOLD);
     take_key_events();

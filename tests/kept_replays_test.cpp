@@ -39,7 +39,7 @@ static bool exists(const std::string &path)
 // the game screen and name entry do it.
 static void finish_game(int score, const char *name)
 {
-    record_game_start();
+    record_game_start("pending 0 bonus 0,0");
     clear_counters();
     for (int d = 0, s = score; d < 4; d++, s /= 10)
         counters.score_digits[d] = s % 10;

@@ -62,7 +62,7 @@ TEST(Verify, AKeptReplayIsItsRowsGameAndSaysSo)
     std::string file = kept_replay(staircase_game(30), &dir);
     std::string text = slurp(file);
     ASSERT_FALSE(text.empty()) << "no replay kept";
-    EXPECT_NE(text.find("\n# game speed 3 theme 1 music 1 effects 1 draws 0 held\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n# game speed 3 theme 1 music 1 effects 1 draws 0 pending 0 bonus 0,0 held\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n# check 50 snake "), std::string::npos);
     EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), "# row 10 \"bob\" 3 i\n");
 
@@ -210,4 +210,32 @@ TEST(Verify, AKillAtAnyStepOfANamesSaveLeavesTheRowsReplayLinkedAtTheNextStart)
         EXPECT_EQ(verdict.status, 0) << "killed at " << call << ": " << verdict.errors;
     }
     EXPECT_GT(saved_runs, 0) << "no kill came after the table was written";
+}
+
+TEST(Verify, AGameBegunRightAfterAnotherIsKeptFromItsOwnFirstBoard)
+{
+    // Rank 10 scores 1: a first game crashed at once scores 0 and is not kept; the next,
+    // begun by itself on the same screen, eats and is.
+    std::vector<unsigned char> table = read_bytes(OPEN_TABLE);
+    table[96] = 1;
+    std::string dir = make_play_dir();
+    write_bytes(dir + "/hiscore.dat", table);
+    write_bytes(dir + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
+    std::string second = staircase_game(30);
+    std::string script = "tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick 5\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\n"
+                         "tick 3\nkeys\n" + second.substr(second.find("keys UP"));
+    RunResult run = run_headless(dir, script, "--keep");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::string links = slurp(dir + "/replays/links.txt");
+    ASSERT_NE(links.find(" bob "), std::string::npos) << links;
+    std::string file = dir + "/replays/" + links.substr(links.rfind(' ') + 1, links.size() - links.rfind(' ') - 2);
+    std::string text = slurp(file);
+    // Its game starts after the first one's draws, within the wake-up that ended it.
+    EXPECT_EQ(text.find("draws 0 "), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find(" pending 2 bonus "), std::string::npos) << text.substr(0, 400);
+    RunResult verdict = verify(dir, file);
+    EXPECT_EQ(verdict.status, 0) << verdict.errors;
+    ASSERT_EQ(verdict.lines.size(), 1u);
+    EXPECT_EQ(verdict.lines[0].rfind("verified: row 10 \"bob\", score ", 0), 0u) << verdict.lines[0];
+    EXPECT_EQ(text.find("check 0 "), std::string::npos);
 }

@@ -138,7 +138,7 @@ void record_close()
     flush_pending();
 }
 
-void record_game_start()
+void record_game_start(const char *carried)
 {
     if (replay_fd < 0 || paused)
         return;
@@ -146,7 +146,7 @@ void record_game_start()
     for (int code = 0; code < KEY_CODES; code++)
         if (down[code])
             held[count++] = code;
-    std::string marking = game_start_lines("", held, count);
+    std::string marking = game_start_lines("", carried, held, count);
     long at = bytes_written;
     append(marking.c_str());
     flush_pending();

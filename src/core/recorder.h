@@ -16,8 +16,10 @@ void record_wake(int ticks, int focus_lost);
 // The close button ended the game.
 void record_close();
 
-// The game screen was entered: marks where a game begins, with what starts it exactly.
-void record_game_start();
+// A game begins: marks it, with what starts it exactly; `carried` is what the game keeps
+// from before it ("pending P bonus X,Y": the ticks still due in this wake-up, the last
+// bonus's cell).
+void record_game_start(const char *carried);
 
 // A claim of the game's, written at once as a comment line, so that a replay played by
 // a build that differs is caught where it parts: "check ..." or "row ...".

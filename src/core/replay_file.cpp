@@ -110,11 +110,11 @@ int write_replay_header(int fd, const char *folder, const char *recorded_at)
     return write_text(fd, text.c_str());
 }
 
-std::string game_start_lines(const char *folder, const int *held, int held_count)
+std::string game_start_lines(const char *folder, const char *carried, const int *held, int held_count)
 {
     char line[256];
-    snprintf(line, sizeof line, "# game speed %d theme %d music %d effects %d draws %ld held", settings.speed_level,
-             settings.theme, settings.music_on, settings.effects_on, random_draws());
+    snprintf(line, sizeof line, "# game speed %d theme %d music %d effects %d draws %ld %s held", settings.speed_level,
+             settings.theme, settings.music_on, settings.effects_on, random_draws(), carried);
     std::string text = line;
     for (int i = 0; i < held_count && i < GAME_START_HELD; i++)
         if (code_name(held[i]))
@@ -202,15 +202,17 @@ static const char *read_score_copy(HeaderText *h, const char *name, ReplayScoreF
     return nullptr;
 }
 
-// "# game speed S theme T music M effects E draws N held NAME ...": where a kept replay's game began.
+// "# game speed S theme T music M effects E draws N pending P bonus X,Y held NAME ...":
+// where a kept replay's game began.
 static const char *read_game_start(const char *line, ReplayGameStart *game)
 {
     int used = 0;
-    if (sscanf(line, "# game speed %d theme %d music %d effects %d draws %ld held%n", &game->speed_level,
-               &game->theme, &game->music_on, &game->effects_on, &game->draws, &used) != 5 || !used)
+    if (sscanf(line, "# game speed %d theme %d music %d effects %d draws %ld pending %d bonus %d,%d held%n",
+               &game->speed_level, &game->theme, &game->music_on, &game->effects_on, &game->draws,
+               &game->pending_ticks, &game->bonus_x, &game->bonus_y, &used) != 8 || !used)
         return "the replay's line where its game began is damaged";
     if (game->speed_level < 1 || game->speed_level > SPEED_LEVEL_COUNT || game->theme < 1 ||
-        game->theme > THEME_COUNT || game->draws < 0)
+        game->theme > THEME_COUNT || game->draws < 0 || game->pending_ticks < 0 || game->pending_ticks > 1000000)
         return "the replay's line where its game began names no speed or theme of this Coil";
     ScriptCommand command;
     const char *word;

@@ -24,6 +24,8 @@ const int GAME_START_HELD = 64;
 struct ReplayGameStart {
     int speed_level, theme, music_on, effects_on;
     long draws;
+    int pending_ticks;      // due in the wake-up whose last frame ended the game before
+    int bonus_x, bonus_y;   // the last bonus's cell, which the food still keeps clear of
     int held[GAME_START_HELD];
     int held_count;
 };
@@ -58,7 +60,7 @@ std::string replay_header_opening(const char *recorded_at);
 // The lines that mark where a game began, in a recording's body: the options, the draws,
 // the held codes and the score files in `folder` as they are now; a kept replay's header
 // holds the same lines up to its end.
-std::string game_start_lines(const char *folder, const int *held, int held_count);
+std::string game_start_lines(const char *folder, const char *carried, const int *held, int held_count);
 extern const char GAME_START_END[];   // the marking's last line, which ends the header in a kept replay
 
 // Reads the header at the start of `text`. Returns null and sets *body to the offset of

@@ -14,9 +14,9 @@
 
 static long game_ticks = 0;
 
-void start_claims()
+void start_claims(int in_tick)
 {
-    game_ticks = 0;
+    game_ticks = in_tick ? -1 : 0;
 }
 
 // The body's cells, folded into one number (FNV-1a), so that a check stays one short line.
@@ -32,7 +32,7 @@ static unsigned body_hash()
 
 void claim_after_tick()
 {
-    if (++game_ticks % CHECK_TICKS != 0)
+    if (++game_ticks % CHECK_TICKS != 0 || game_ticks == 0)
         return;
     char line[256];
     snprintf(line, sizeof line,

@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include <cstdio>
+
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/frame_loop.h"
@@ -32,6 +34,16 @@ static void follow_pad_map()
     use_pad_map(entering_name ? PAD_MAP_NAME : PAD_MAP_GAME);
 }
 
+// A game begins here: the recording marks it with what it keeps from before, and the
+// checks count its ticks from here.
+static void mark_game_start(int pending_ticks, int in_tick)
+{
+    char carried[64];
+    snprintf(carried, sizeof carried, "pending %d bonus %d,%d", pending_ticks, bonus.bonus_x, bonus.bonus_y);
+    record_game_start(carried);
+    start_claims(in_tick);
+}
+
 void run_game_tick()
 {
     follow_pad_map();
@@ -49,8 +61,12 @@ void run_game_tick()
         rank_score();
         if (host.game_over)
             host.game_over();
-        if (!entering_name)
+        if (!entering_name) {
             clear_counters();
+            // The next game begins with the next tick, from a fresh board; one that begins
+            // while a name is typed is kept from the game screen's last mark instead.
+            mark_game_start(tick_counter.load() - 1, 1);
+        }
     }
     if (entering_name) {
         follow_pad_map();
@@ -168,8 +184,7 @@ static BetweenTicks game_between()
 
 void run_game()
 {
-    record_game_start();
-    start_claims();
+    mark_game_start(tick_counter.load(), 0);
     pause_choice = 2;
     focus_losses_seen = focus_loss_count();
     set_tick_rate(settings.game_speed);
