@@ -652,3 +652,22 @@ zero_scores()
     done
 }
 
+# zero_rank_ten FILE: the table in FILE with rank 10 scoring 0, so that any finished game enters it.
+zero_rank_ten()
+{
+    zero_scores "$1" 10
+}
+
+# name_snaps [RANK...]: the runner's picture of the name panel as a crash into the table
+# shows it, NAME_DIR/name.png, with those ranks of the table (rank 10 unless told)
+# scoring 0; PANEL_TEXT is the panel's text.
+name_snaps()
+{
+    NAME_DIR="$E2E_WORK/ref-name"
+    rm -rf "$NAME_DIR" && cp -r "$COIL_PLAY_DIR" "$NAME_DIR"
+    zero_scores "$NAME_DIR/hiscore.dat" "${@:-10}"
+    printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\ntick\nkeys DOWN\ntick\nkeys\nsnap name.png\n' |
+        (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
+    PANEL_TEXT=120x24+260+204
+}
+
