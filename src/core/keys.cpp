@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include <iterator>
+
 #include "core/clock.h"
 #include "core/platform.h"
 #include "core/recorder.h"
@@ -24,13 +26,26 @@ static std::atomic<unsigned> queue_out{0};
 static std::atomic_flag pushing = ATOMIC_FLAG_INIT;
 static_assert(KEY_CODES <= 0x100, "a code fits below the event kind in a queue entry");
 
-// The keyboard key each pad code presses too, in each map; 0 for none.
-static const int PAD_KEYS[PAD_MAP_COUNT][PAD_CODE_COUNT] = {
-    // Up, Down, Left, Right, A, B, Start
-    {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC, KEY_ENTER},   // menus
-    {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC, KEY_ESC},     // game
-    {0, 0, 0, 0, 0, 0, 0},                                                    // name entry
+// The keyboard key each pad code presses too, in each map; 0 for none. A row is made by
+// pad_keys so that a row one key short, which an array would fill with 0, does not compile.
+struct PadKeys {
+    int key[PAD_CODE_COUNT];
 };
+
+template <typename... Keys>
+constexpr PadKeys pad_keys(Keys... keys)
+{
+    static_assert(sizeof...(Keys) == PAD_CODE_COUNT, "a pad map names a key for every pad code");
+    return {{keys...}};
+}
+
+static constexpr PadKeys PAD_KEYS[] = {
+    // Up, Down, Left, Right, A, B, Start
+    pad_keys(KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC, KEY_ENTER),   // menus
+    pad_keys(KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC, KEY_ESC),     // game
+    pad_keys(0, 0, 0, 0, 0, 0, 0),                                                    // name entry
+};
+static_assert(std::size(PAD_KEYS) == PAD_MAP_COUNT, "a row of keys for every pad map");
 static PadMap pad_map = PAD_MAP_MENUS;
 
 // The callback's own view, to tell a first press from the repeats of a held key.
@@ -166,7 +181,7 @@ static int through_pad_map(int scancode, int (*held)(int code))
     if (held(scancode))
         return 1;
     for (int p = 0; p < PAD_CODE_COUNT && scancode < KEY_MAX; p++)
-        if (PAD_KEYS[pad_map][p] == scancode && held(PAD_UP + p))
+        if (PAD_KEYS[pad_map].key[p] == scancode && held(PAD_UP + p))
             return 1;
     return 0;
 }

@@ -1,6 +1,8 @@
 // pad.cpp: a pad's sticks and buttons turned into the pad codes the screens read
 #include "core/pad.h"
 
+#include <iterator>
+
 #include "core/keys.h"
 
 // The library gives stick positions from -127 to 127; a third of the way out is a press.
@@ -11,6 +13,8 @@ static const struct {
     int button;
     int code;
 } BUTTONS[] = {{0, PAD_A}, {1, PAD_B}, {7, PAD_START}};
+// The pad codes after the four directions are buttons, each read from one of these.
+static_assert(std::size(BUTTONS) == KEY_CODES - PAD_A, "a button for every pad code past the directions");
 
 // The left stick and the d-pad, which the library pairs as the first and fourth sticks of
 // an Xbox-layout pad. The sticks between pair each trigger with a right-stick axis, and a
