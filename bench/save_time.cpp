@@ -66,11 +66,11 @@ int main(int argc, char **argv)
         return 1;
     }
     clear_counters();
-    memcpy(name_buffer, "bench ", 6);
-    name_length = 5;
+    memcpy(name_entry.name, "bench ", 6);
+    name_entry.length = 5;
     std::vector<double> before, after;
     for (int i = 0; i < count; i++) {
-        rank_score();
+        rank_finished_game();
         build_new_table();
         double start = now_ms();
         save_as_before();

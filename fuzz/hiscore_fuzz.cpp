@@ -82,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     reset_settings();
     stored_table = HighScoreTable{};
     new_table = HighScoreTable{};
-    entering_name = 0;
     write_file(HIGH_SCORE_FILE, bytes, size);
     unlink(CHALLENGE_FILE);
 
@@ -97,9 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     for (int n = 0; n < 4; n++)
         counters.score_digits[n] = (size > (size_t)n ? bytes[size - 1 - n] : 9) % 10;
     counters.food_digits[0] = counters.bonus_digits[0] = size % 10;
-    rank_score();
-    if (entering_name) {
-        memcpy(name_buffer, "fuzz  ", 6);
+    if (rank_finished_game()) {
+        memcpy(name_entry.name, "fuzz  ", 6);
         build_new_table();
         save_high_scores();
         check_round_trip(new_table);

@@ -315,7 +315,7 @@ void keep_row_replay()
 {
     int rank = 0;
     for (int k = 1; k <= 10; k++)
-        if (rank_flags[k])
+        if (ranking.fits[k])
             rank = k;
     if (!recording() || !rank)
         return;

@@ -49,7 +49,6 @@ const char *start_program()
         return why;
     read_top_score();
     reset_snake();
-    snake.steering_enabled = 1;
     start_sample(SOUND_MUSIC, 255, 128, 1000, 1);
     return nullptr;
 }

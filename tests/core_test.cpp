@@ -11,7 +11,7 @@
 #include "core/redraw.h"
 #include "core/settings.h"
 #include "core/wipe.h"
-#include "game/ranking.h"
+#include "game/name_entry.h"
 #include "support.h"
 
 class Core : public ::testing::Test {

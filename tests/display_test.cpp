@@ -21,6 +21,7 @@
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"
+#include "game/name_entry.h"
 #include "game/snake.h"
 #include "support.h"
 
@@ -451,7 +452,7 @@ static const FocusStep NAME_STEPS[] = {
 };
 static const int NAME_STEP_COUNT = (int)std::size(NAME_STEPS);
 static int name_step;
-static int entering_at[NAME_STEP_COUNT];   // entering_name when each step began
+static int entering_at[NAME_STEP_COUNT];   // name_entry.active when each step began
 static size_t trace_at[NAME_STEP_COUNT];   // the trace's length then
 
 static void name_script()
@@ -461,7 +462,7 @@ static void name_script()
         abort();
     }
     const FocusStep &s = NAME_STEPS[name_step];
-    entering_at[name_step] = entering_name;
+    entering_at[name_step] = name_entry.active;
     trace_at[name_step] = trace_lines.size();
     name_step++;
     hold_keys(s.keys);
@@ -473,11 +474,10 @@ TEST(GameScreen, FocusLostDuringNameEntryIsPassedOverThenAndOnceTheNameIsTaken)
 {
     start_game_in_process();
     reset_game();
-    snake.steering_enabled = 1;
     clear_counters();
     counters.score_digits[0] = 7;
-    entering_name = 0;
-    food = Food{580, 422, 0, 1};
+    name_entry.active = 0;
+    food = Food{580, 422, 0};
     host.wait = name_script;
     name_step = 0;
     run_game();

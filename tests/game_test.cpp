@@ -15,6 +15,7 @@
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"
+#include "game/name_entry.h"
 #include "game/ranking.h"
 #include "game/snake.h"
 #include "support.h"
@@ -24,11 +25,10 @@ static void new_game()
 {
     start_game_in_process();
     reset_game();
-    snake.steering_enabled = 1;
     clear_counters();
-    food = Food{0, 0, 1, 1};
+    food = Food{0, 0, 1};
     bonus = Bonus{};
-    entering_name = 0;
+    name_entry.active = 0;
     // Keep the food out of the way unless a test places it.
     food.food_respawn = 0;
     food.food_x = 580, food.food_y = 422;
@@ -310,7 +310,7 @@ TEST_F(Game, CrashAndEatInOneTickRanksTheFoodsPoint)
     clear_trace();
     run_game_tick();
     EXPECT_EQ(traced("sound"), (std::vector<std::string>{"sound 4 255 128 1000 0", "sound 2 255 128 1000 0"}));
-    EXPECT_EQ(current_total, 1);
+    EXPECT_EQ(ranking.total, 1);
     EXPECT_EQ(snake.head_x, 320);
     EXPECT_EQ(snake.length, 4);
 }
@@ -418,13 +418,13 @@ TEST_F(Game, TheSnakeThatSlidesDuringNameEntryNeverEats)
         new_game();
         counters.score_digits[0] = 7, counters.food_digits[0] = 7;
         crash_into_the_body();
-        ASSERT_EQ(entering_name, 1);
+        ASSERT_EQ(name_entry.active, 1);
         food.food_x = food_x, food.food_y = 214;
         food.food_respawn = 0;
         clear_trace();
         for (int t = 0; t < 16; t++)
             run_game_tick();
-        ASSERT_EQ(entering_name, 1);
+        ASSERT_EQ(name_entry.active, 1);
         // Past all three cells: 294 in the first tick, 34 in the eleventh, 580 in the twelfth.
         EXPECT_EQ(snake.head_x, 476);
         EXPECT_TRUE(traced("sound").empty()) << food_x;

@@ -43,19 +43,17 @@ static void finish_game(int score, const char *name)
     clear_counters();
     for (int d = 0, s = score; d < 4; d++, s /= 10)
         counters.score_digits[d] = s % 10;
-    rank_score();
-    ASSERT_EQ(entering_name, 1) << score << " did not make the table";
+    if (rank_finished_game())
+        start_name_entry();
+    ASSERT_EQ(name_entry.active, 1) << score << " did not make the table";
     size_t length = strlen(name);
     for (size_t k = 0; k < 6; k++)
-        name_buffer[k] = k < length ? name[k] : NAME_BLANK;
+        name_entry.name[k] = k < length ? name[k] : NAME_BLANK;
     build_new_table();
     save_high_scores();
     keep_row_replay();
     // Back to play, as confirming the name leaves it, for whatever runs next in this process.
-    entering_name = 0;
-    food.eating_enabled = 1;
-    snake.steering_enabled = 1;
-    settings.game_speed = saved_game_speed;
+    end_name_entry();
 }
 
 // The link lines of links.txt, "rank score name file".

@@ -53,10 +53,10 @@ TEST(RandomGame, AMillionTicksKeepEveryDrawnCellOnTheBoard)
     long crashes = 0, names = 0, longest = 0;
     for (long t = 0; t < 1000000; t++) {
         press_random_keys(&state);
-        int was_entering = entering_name;
+        int was_entering = name_entry.active;
         run_game_tick();
         crashes += snake.length == 4 && snake.head_x == 294 && snake.head_y == 214;
-        names += was_entering && !entering_name;
+        names += was_entering && !name_entry.active;
         longest = std::max<long>(longest, snake.length);
         ASSERT_TRUE(on_grid(snake.head_x, snake.head_y)) << "tick " << t;
         ASSERT_GE(snake.length, 4);
@@ -64,7 +64,7 @@ TEST(RandomGame, AMillionTicksKeepEveryDrawnCellOnTheBoard)
             ASSERT_TRUE(on_grid(snake.body_x[i], snake.body_y[i])) << "tick " << t << " entry " << i;
         ASSERT_TRUE(on_grid(food.food_x, food.food_y));
         ASSERT_TRUE(!bonus.bonus_active || on_grid(bonus.bonus_x, bonus.bonus_y));
-        ASSERT_LE((unsigned)name_length, 6u);
+        ASSERT_LE((unsigned)name_entry.length, 6u);
     }
     EXPECT_GT(crashes, 100);
     EXPECT_GT(names, 0);
@@ -87,9 +87,9 @@ TEST(RandomGame, PartialRedrawsOfTheBoardGiveWholeFrames)
     long names = 0;
     for (long t = 0; t < 5000; t++) {
         press_random_keys(&state);
-        int was_entering = entering_name;
+        int was_entering = name_entry.active;
         run_game_tick();
-        names += was_entering && !entering_name;
+        names += was_entering && !name_entry.active;
     }
     BackdropCheck check = backdrop_check();
     check_backdrop_restores(false);

@@ -34,11 +34,9 @@ protected:
         start_game_in_process();
         stored_table = HighScoreTable{};
         new_table = HighScoreTable{};
-        entering_name = 0;
-        name_length = 0;
-        memset(name_buffer, 0, sizeof name_buffer);
-        food.eating_enabled = 1;
-        snake.steering_enabled = 1;
+        name_entry.active = 0;
+        name_entry.length = 0;
+        memset(name_entry.name, 0, sizeof name_entry.name);
         clear_counters();
     }
 };
@@ -108,20 +106,15 @@ TEST_F(Scores, ShortAndLongFiles)
 TEST_F(Scores, DigitValue)
 {
     struct Case {
-        int position, digit, target, current, entry1;
+        int position, digit, worth;
     };
     const Case CASES[] = {
-        {3, 9, 0, 9000, 0}, {0, 10, 1, 0, 0}, {4, 5, 1, 0, 0}, {1, 5, 11, 0, 0},
-        {0, -1, 0, 0, 0},   {2, 7, 1, 0, 700}, {1, 255, 0, 0, 0},
+        {3, 9, 9000}, {0, 10, 0}, {4, 5, 0}, {1, 5, 50}, {0, -1, 0}, {2, 7, 700}, {1, 255, 0},
     };
     for (const Case &c : CASES) {
-        current_total = 0;
-        memset(entry_totals, 0, sizeof entry_totals);
-        digit_value(c.position, c.digit, c.target);
-        EXPECT_EQ(current_total, c.current) << c.position << " " << c.digit << " " << c.target;
-        EXPECT_EQ(entry_totals[1], c.entry1);
-        for (int k = 2; k <= 10; k++)
-            EXPECT_EQ(entry_totals[k], 0);
+        int digits[5] = {};
+        digits[c.position] = c.digit;
+        EXPECT_EQ(digits_total(digits, 5), c.worth) << c.position << " " << c.digit;
     }
 }
 
@@ -142,24 +135,22 @@ TEST_F(Scores, RankingFindsTheFirstRankTheScoreReaches)
     };
     for (const Case &c : CASES) {
         write_bytes(HIGH_SCORE_FILE, table_file(c.table));
-        entering_name = 0;
+        name_entry.active = 0;
         settings.game_speed = 18;
         set_score(c.score);
-        rank_score();
+        if (rank_finished_game())
+            start_name_entry();
         std::vector<int> flagged;
         for (int k = 1; k <= 10; k++)
-            if (rank_flags[k])
+            if (ranking.fits[k])
                 flagged.push_back(k);
         EXPECT_EQ(flagged, c.flagged) << c.score;
-        EXPECT_EQ(entering_name, c.flagged.empty() ? 0 : 1) << c.score;
+        EXPECT_EQ(name_entry.active, c.flagged.empty() ? 0 : 1) << c.score;
         if (!c.flagged.empty()) {
-            EXPECT_EQ(settings.game_speed, 10);
-            EXPECT_EQ(saved_game_speed, 18);
-            EXPECT_EQ(snake.steering_enabled, 0);
-            EXPECT_EQ(food.eating_enabled, 0);
-            EXPECT_EQ(installed_period, 1193181 / 10);
+            EXPECT_EQ(ranking.rank, c.flagged[0]);
+            EXPECT_EQ(settings.game_speed, 18);
+            EXPECT_EQ(installed_period, 1193181 / NAME_ENTRY_SPEED);
         }
-        snake.steering_enabled = food.eating_enabled = 1;
     }
 }
 
@@ -167,9 +158,10 @@ TEST_F(Scores, ShortFileScoresCountAsZero)
 {
     write_bytes(HIGH_SCORE_FILE, Bytes(60, 'a'));
     set_score(0);
-    rank_score();
-    EXPECT_EQ(entry_totals[1], 0);
-    EXPECT_EQ(rank_flags[1], 1);
+    if (rank_finished_game())
+        start_name_entry();
+    EXPECT_EQ(digits_total(stored_table.rows[0].score, 4), 0);
+    EXPECT_EQ(ranking.fits[1], 1);
 }
 
 TEST_F(Scores, NewTableInsertsThePlayerAtTheFirstFlaggedRank)
@@ -188,8 +180,9 @@ TEST_F(Scores, NewTableInsertsThePlayerAtTheFirstFlaggedRank)
     for (const Case &c : CASES) {
         write_bytes(HIGH_SCORE_FILE, table_file(c.table));
         set_score(c.score);
-        rank_score();
-        memcpy(name_buffer, "zed   ", 6);
+        if (rank_finished_game())
+            start_name_entry();
+        memcpy(name_entry.name, "zed   ", 6);
         settings.difficulty_letter = 'p';
         build_new_table();
         std::vector<int> totals;
@@ -218,14 +211,14 @@ static void type(std::initializer_list<int> held, int steps = 1)
     for (int s = 0; s < steps; s++) {
         hold_keys(held);
         read_frame_keys();
-        if (entering_name)
-            name_entry_step();
+        if (name_entry.active && name_entry_step())
+            end_name_entry();
     }
     release_keys();
     read_frame_keys();
 }
 
-class NameEntry : public Scores {
+class NameTyping : public Scores {
 protected:
     void SetUp() override
     {
@@ -233,8 +226,9 @@ protected:
         write_bytes(HIGH_SCORE_FILE, table_file(FALLING));
         settings.game_speed = 20;
         set_score(75);
-        rank_score();
-        ASSERT_EQ(entering_name, 1);
+        if (rank_finished_game())
+            start_name_entry();
+        ASSERT_EQ(name_entry.active, 1);
         clear_trace();
     }
 
@@ -245,20 +239,18 @@ protected:
     }
 };
 
-TEST_F(NameEntry, HeldLetterTypesOnceThenRepeatsAfterTheDelayAndEnterConfirms)
+TEST_F(NameTyping, HeldLetterTypesOnceThenRepeatsAfterTheDelayAndEnterConfirms)
 {
     // At 10 steps a second the delay is 3 steps: the letter types at steps 1, 4 and 5.
     ASSERT_EQ(repeat_delay_reads(), 3);
     type({KEY_A}, 3);
-    EXPECT_EQ(name_length, 1);
+    EXPECT_EQ(name_entry.length, 1);
     type({KEY_A}, 5);
     type({KEY_ENTER});
     EXPECT_EQ(saved_name(8), "aaaa  ");
-    EXPECT_EQ(entering_name, 0);
-    EXPECT_EQ(name_length, 0);
+    EXPECT_EQ(name_entry.active, 0);
+    EXPECT_EQ(name_entry.length, 0);
     EXPECT_EQ(total_of(counters.score_digits), 0);
-    EXPECT_EQ(snake.steering_enabled, 1);
-    EXPECT_EQ(food.eating_enabled, 1);
     EXPECT_EQ(settings.game_speed, 20);
     EXPECT_EQ(installed_period, 1193181 / 20);
     EXPECT_EQ(total_of(top_score_digits), 500);
@@ -267,7 +259,7 @@ TEST_F(NameEntry, HeldLetterTypesOnceThenRepeatsAfterTheDelayAndEnterConfirms)
                                                          "sound 5 255 128 1000 0"}));
 }
 
-TEST_F(NameEntry, KeyOrderDecidesWhichLetterWins)
+TEST_F(NameTyping, KeyOrderDecidesWhichLetterWins)
 {
     type({KEY_W, KEY_Z});
     type({KEY_A, KEY_B});
@@ -276,41 +268,42 @@ TEST_F(NameEntry, KeyOrderDecidesWhichLetterWins)
     EXPECT_EQ(saved_name(8), "zaj   ");
 }
 
-TEST_F(NameEntry, SixLettersAtMostAndBackspaceOnlyWithoutALetter)
+TEST_F(NameTyping, SixLettersAtMostAndBackspaceOnlyWithoutALetter)
 {
     // Held: steps 1 and 4 to 8 type six letters, and step 9 accepts nothing.
     type({KEY_Q}, 9);
-    EXPECT_EQ(name_length, 6);
+    EXPECT_EQ(name_entry.length, 6);
     EXPECT_EQ(traced("sound").size(), 6u);
     type({KEY_Q, KEY_BACKSPACE});
-    EXPECT_EQ(name_length, 5);
-    EXPECT_EQ(name_buffer[5], NAME_BLANK);
+    EXPECT_EQ(name_entry.length, 5);
+    EXPECT_EQ(name_entry.name[5], NAME_BLANK);
     type({KEY_R, KEY_BACKSPACE});
-    EXPECT_EQ(name_length, 6);
+    EXPECT_EQ(name_entry.length, 6);
     type({KEY_BACKSPACE}, 8);
-    EXPECT_EQ(name_length, 0);
+    EXPECT_EQ(name_entry.length, 0);
     type({KEY_ENTER});
-    EXPECT_EQ(entering_name, 1);
+    EXPECT_EQ(name_entry.active, 1);
     type({KEY_ENTER, KEY_C});
-    EXPECT_EQ(entering_name, 0);
+    EXPECT_EQ(name_entry.active, 0);
     EXPECT_EQ(saved_name(8), "c     ");
 }
 
-TEST_F(NameEntry, AShortNameKeepsNoLettersOfAnEarlierOne)
+TEST_F(NameTyping, AShortNameKeepsNoLettersOfAnEarlierOne)
 {
     type({KEY_M}, 8);
     type({KEY_ENTER});
     EXPECT_EQ(saved_name(8), "mmmmmm");
     set_score(76);
-    rank_score();
+    if (rank_finished_game())
+        start_name_entry();
     type({KEY_B}, 5);
     type({KEY_ENTER});
     EXPECT_EQ(saved_name(8), "bbb   ");
 }
 
-TEST_F(NameEntry, StepDrawsOnlyTheTypedLetters)
+TEST_F(NameTyping, StepDrawsOnlyTheTypedLetters)
 {
-    memcpy(name_buffer, "oldnam", 6);
+    memcpy(name_entry.name, "oldnam", 6);
     type({KEY_E});
     EXPECT_EQ(traced("draw letters"), std::vector<std::string>{"draw letters 4 266 236"});
 }
@@ -348,10 +341,11 @@ TEST_F(Scores, MissingFilesReadAsEmptyAndAreCreatedWhenWritten)
     read_top_score();
     EXPECT_EQ(top_score_digits[0], -1);
     set_score(3);
-    rank_score();
-    EXPECT_EQ(rank_flags[1], 1);
+    if (rank_finished_game())
+        start_name_entry();
+    EXPECT_EQ(ranking.fits[1], 1);
     EXPECT_EQ((unsigned char)stored_table.rows[5].name[2], 0xFF);
-    memcpy(name_buffer, "abc   ", 6);
+    memcpy(name_entry.name, "abc   ", 6);
     settings.difficulty_letter = 'i';
     build_new_table();
     save_high_scores();

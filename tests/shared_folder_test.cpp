@@ -40,9 +40,9 @@ static std::string name_at(const Bytes &b, int rank)
 
 static void type_name(const char *name)
 {
-    memset(name_buffer, ' ', 6);
-    name_length = (int)strlen(name);
-    memcpy(name_buffer, name, name_length);
+    memset(name_entry.name, ' ', 6);
+    name_entry.length = (int)strlen(name);
+    memcpy(name_entry.name, name, name_entry.length);
 }
 
 class SharedFolder : public ::testing::Test {
@@ -62,8 +62,9 @@ TEST_F(SharedFolder, ARowSavedMeanwhileByAnotherGameStays)
 {
     write_bytes(HIGH_SCORE_FILE, table_file(FALLING));
     set_score(300);
-    rank_score();
-    ASSERT_EQ(rank_flags[3], 1);
+    if (rank_finished_game())
+        start_name_entry();
+    ASSERT_EQ(ranking.fits[3], 1);
     Bytes other = table_file({600, 500, 400, 300, 200, 100, 90, 80, 70, 60});
     memcpy(&other[0], "other ", 6);
     write_bytes(HIGH_SCORE_FILE, other);
@@ -73,8 +74,8 @@ TEST_F(SharedFolder, ARowSavedMeanwhileByAnotherGameStays)
     EXPECT_EQ(totals_in(saved), (std::vector<int>{600, 500, 400, 300, 300, 200, 100, 90, 80, 70}));
     EXPECT_EQ(name_at(saved, 1), "other ");
     EXPECT_EQ(name_at(saved, 4), "me    ");
-    EXPECT_EQ(rank_flags[4], 1);
-    EXPECT_EQ(rank_flags[3], 0);
+    EXPECT_EQ(ranking.fits[4], 1);
+    EXPECT_EQ(ranking.fits[3], 0);
 }
 
 // Other games filled the table with better rows: nothing is written, and one line says so.
@@ -82,8 +83,9 @@ TEST_F(SharedFolder, ARowThatNoLongerRanksIsNotWritten)
 {
     write_bytes(HIGH_SCORE_FILE, table_file(FALLING));
     set_score(55);
-    rank_score();
-    ASSERT_EQ(rank_flags[10], 1);
+    if (rank_finished_game())
+        start_name_entry();
+    ASSERT_EQ(ranking.fits[10], 1);
     Bytes better = table_file({900, 900, 900, 900, 900, 900, 900, 900, 900, 900});
     write_bytes(HIGH_SCORE_FILE, better);
     type_name("late");

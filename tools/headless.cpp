@@ -83,10 +83,7 @@ static void print_counters(const char *prefix)
 
 static int ranked_row()
 {
-    for (int k = 1; k <= 10; k++)
-        if (rank_flags[k])
-            return k;
-    return 0;
+    return ranking.rank;
 }
 
 static void print_game_over()

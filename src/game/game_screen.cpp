@@ -20,8 +20,6 @@
 #include "game/snake.h"
 #include "tables/layout.h"
 
-int entering_name = 0;
-
 void reset_game()
 {
     reset_snake();
@@ -31,7 +29,7 @@ void reset_game()
 // Start pauses a game; while a name is typed the name entry reads the pad itself.
 static void follow_pad_map()
 {
-    use_pad_map(entering_name ? PAD_MAP_NAME : PAD_MAP_GAME);
+    use_pad_map(name_entry.active ? PAD_MAP_NAME : PAD_MAP_GAME);
 }
 
 // A game begins here: the recording marks it with what it keeps from before, and the
@@ -49,7 +47,7 @@ void run_game_tick()
     follow_pad_map();
     read_frame_keys();
     draw_object(FILE_SPRITES, SPRITE_BOARD, 0, 0);
-    if (snake.steering_enabled)
+    if (!name_entry.active)
         read_steering();
     move_head();
     check_self_collision();
@@ -58,21 +56,23 @@ void run_game_tick()
     draw_hud();
     if (snake.game_over) {
         reset_game();
-        rank_score();
+        if (rank_finished_game())
+            start_name_entry();
         if (host.game_over)
             host.game_over();
-        if (!entering_name) {
+        if (!name_entry.active) {
             clear_counters();
             // The next game begins with the next tick, from a fresh board; one that begins
             // while a name is typed is kept from the game screen's last mark instead.
             mark_game_start(tick_counter.load() - 1, 1);
         }
     }
-    if (entering_name) {
+    if (name_entry.active) {
         follow_pad_map();
         draw_object(FILE_MENU, pad_last_used() ? MENU_NAME_PANEL_PAD : MENU_NAME_PANEL, NAME_PANEL_AT.x,
                     NAME_PANEL_AT.y);
-        name_entry_step();
+        if (name_entry_step())
+            end_name_entry();
     }
     claim_after_tick();
     present_frame();
@@ -88,7 +88,7 @@ static int pause_requested()
     int losses = focus_loss_count();
     int lost = losses != focus_losses_seen;
     focus_losses_seen = losses;
-    return (end_key_held(KEY_ESC) || lost) && !entering_name;
+    return (end_key_held(KEY_ESC) || lost) && !name_entry.active;
 }
 
 static void pause_click()

@@ -4,10 +4,11 @@
 #include "core/assets.h"
 #include "core/random.h"
 #include "game/counters.h"
+#include "game/name_entry.h"
 #include "game/snake.h"
 #include "tables/sprites.h"
 
-Food food = {0, 0, 1, 1};
+Food food = {0, 0, 1};
 Bonus bonus = {0, 0, 0, 0, 0, 0, 0};
 
 // A random cell; one that meets the other item goes to the fallback cell, untested again.
@@ -70,7 +71,7 @@ void update_items()
     if (food.food_respawn)
         spawn_food();
     draw_object(FILE_SPRITES, SPRITE_FOOD, food.food_x, food.food_y);
-    if (food.eating_enabled)
+    if (!name_entry.active)
         check_food_eaten();
     if (bonus.bonus_due)
         spawn_bonus();

@@ -6,7 +6,6 @@
 struct Food {
     int food_x, food_y;
     int food_respawn;
-    int eating_enabled;
 };
 
 struct Bonus {

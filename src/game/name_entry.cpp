@@ -9,16 +9,11 @@
 #include "core/keys.h"
 #include "core/settings.h"
 #include "game/counters.h"
-#include "game/game_screen.h"
-#include "game/items.h"
 #include "game/ranking.h"
-#include "game/snake.h"
 #include "scores/hiscore_file.h"
 #include "tables/layout.h"
 
-char name_buffer[6];
-int name_length;
-
+NameEntry name_entry;
 
 // The order decides which letter wins when several keys are held.
 struct LetterKey {
@@ -55,17 +50,24 @@ static int pad_ready = 0;
 
 static void confirm_name()
 {
-    for (int k = name_length; k < 6; k++)
-        name_buffer[k] = NAME_BLANK;
+    for (int k = name_entry.length; k < 6; k++)
+        name_entry.name[k] = NAME_BLANK;
     save_player_row();
     read_top_score();
     play_effect(SOUND_CONFIRM, 255);
-    entering_name = 0;
-    food.eating_enabled = 1;
-    name_length = 0;
+}
+
+void start_name_entry()
+{
+    name_entry.active = 1;
+    set_tick_rate(NAME_ENTRY_SPEED);
+}
+
+void end_name_entry()
+{
+    name_entry.active = 0;
+    name_entry.length = 0;
     clear_counters();
-    snake.steering_enabled = 1;
-    settings.game_speed = saved_game_speed;
     set_tick_rate(settings.game_speed);
     // The presses were for the name: Start must not also pause the new game, nor a letter
     // typed after Enter act in it.
@@ -184,11 +186,11 @@ static void step_chosen_letter(int step)
 static void accept_letter(char letter)
 {
     play_effect(SOUND_CLICK, 150);
-    name_buffer[name_length] = letter;
-    name_length++;
+    name_entry.name[name_entry.length] = letter;
+    name_entry.length++;
 }
 
-void name_entry_step()
+int name_entry_step()
 {
     int first_step = !pad_ready;
     if (first_step)
@@ -197,7 +199,7 @@ void name_entry_step()
     pad_ready = 1;
     int pressed = take_waiting_press();
     int accepted = 0;
-    if (name_length <= 5) {
+    if (name_entry.length <= 5) {
         const LetterKey *typed = pressed ? letter_of(pressed) : first_held_letter();
         if (typed) {
             accept_letter(typed->letter);
@@ -207,7 +209,7 @@ void name_entry_step()
     PadNameAction pad = accepted || first_step ? PAD_NOTHING : pad_step_action(pressed);
     if (pad == PAD_NEXT_LETTER || pad == PAD_LAST_LETTER)
         step_chosen_letter(pad == PAD_NEXT_LETTER ? 1 : -1);
-    if (pad == PAD_TAKE && name_length <= 5) {
+    if (pad == PAD_TAKE && name_entry.length <= 5) {
         accept_letter(chosen_letter);
         accepted = 1;
     }
@@ -216,20 +218,23 @@ void name_entry_step()
         erase = 1;
     if (erase && !accepted) {
         play_effect(SOUND_CLICK, 150);
-        if (name_length > 0) {
-            name_length--;
-            name_buffer[name_length] = NAME_BLANK;
+        if (name_entry.length > 0) {
+            name_entry.length--;
+            name_entry.name[name_entry.length] = NAME_BLANK;
         }
     }
-    draw_letters(name_length, name_buffer, NAME_ENTRY_X, NAME_ENTRY_Y);
+    int length = name_entry.length;
+    draw_letters(length, name_entry.name, NAME_ENTRY_X, NAME_ENTRY_Y);
     // The letter being chosen stands on a lit cursor, unlike the letters already taken.
-    if (pad_last_used() && name_length < 6) {
-        draw_object(FILE_MENU, MENU_NAME_CURSOR, NAME_ENTRY_X[name_length] + NAME_CURSOR_OFFSET.x,
-                    NAME_ENTRY_Y[name_length] + NAME_CURSOR_OFFSET.y);
-        draw_letters(1, &chosen_letter, &NAME_ENTRY_X[name_length], &NAME_ENTRY_Y[name_length]);
+    if (pad_last_used() && length < 6) {
+        draw_object(FILE_MENU, MENU_NAME_CURSOR, NAME_ENTRY_X[length] + NAME_CURSOR_OFFSET.x,
+                    NAME_ENTRY_Y[length] + NAME_CURSOR_OFFSET.y);
+        draw_letters(1, &chosen_letter, &NAME_ENTRY_X[length], &NAME_ENTRY_Y[length]);
     }
-    if (name_length > 0 && enter_in_step(pressed)) {
+    if (length > 0 && enter_in_step(pressed)) {
         waiting_count = 0;
         confirm_name();
+        return 1;
     }
+    return 0;
 }

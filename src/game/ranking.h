@@ -1,17 +1,27 @@
 // ranking.h: ranking a finished game and inserting it into the table
 #pragma once
 
-extern int current_total;
-extern int entry_totals[11];   // by rank, 1 to 10
-extern int rank_flags[11];     // by rank, 1 to 10
-extern int saved_game_speed;
+#include "scores/hiscore_file.h"
 
-const int NAME_ENTRY_SPEED = 10;
+// Where a score stands in a table: the ranks it fits, each at or above the row it meets and
+// below the row above that; a damaged, unsorted table may give more than one.
+struct Ranking {
+    int total;
+    int fits[11];   // by rank, 1 to 10
+    int rank;       // the first rank it fits, or 0 for none
+};
 
-void digit_value(int position, int digit, int target);
-// A score, food or bonus count from its digits, ones first, valued as the ranking values them.
+// The last finished game's, ranked against the table on file.
+extern Ranking ranking;
+
+// A score, food or bonus count from its digits, ones first; a digit outside 0 to 9, which
+// only a damaged table holds, is worth nothing.
 int digits_total(const int *digits, int count);
-void rank_score();
+Ranking rank_in_table(int total, const HighScoreTable &table);
+
+// Loads the table and ranks the finished game's score in it; returns the rank, or 0.
+int rank_finished_game();
+// new_table: the stored table with the player's row at its rank and the rows below moved down.
 void build_new_table();
 
 // The name is confirmed: with the folder's scores locked, ranks the game again in the

@@ -9,7 +9,7 @@
 
 static const int RESET_BODY_X[4] = {320, 346, 372, 398};
 
-Snake snake = {320, 214, DIR_LEFT, 0, 4, {320, 346, 372, 398}, {214, 214, 214, 214}, 0, 1};
+Snake snake = {320, 214, DIR_LEFT, 0, 4, {320, 346, 372, 398}, {214, 214, 214, 214}, 0};
 
 // Entries the trail may touch: the length, but never past the arrays.
 static int trail_limit(int n)

@@ -14,7 +14,6 @@ struct Snake {
     int body_x[TRAIL_ENTRIES];
     int body_y[TRAIL_ENTRIES];
     int game_over;
-    int steering_enabled;
 };
 
 extern Snake snake;
