@@ -444,3 +444,6 @@ small_screen
 
 # --- the replays -------------------------------------------------------------------------
 "$here/scripts/bench_replays.sh" "$build"
+
+# --- a name's save -----------------------------------------------------------------------
+"$here/scripts/bench_saves.sh" "$build"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench_saves.sh: prints what a confirmed name's save costs, as the game makes it now and
 # as it was before it was made durable, in a folder on the build's file system (where a
-# player's home usually is) and in /tmp. Not a test: it prints.
+# player's home usually is) and in /tmp. scripts/bench.sh runs it last. Not a test: it
+# prints.
 # Usage: scripts/bench_saves.sh [BUILD_DIR [COUNT]]   (default: build, 200)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
