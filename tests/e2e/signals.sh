@@ -81,10 +81,10 @@ ends_with 143 "SIGTERM while a replay was watched"
 
 # Watching a row's game from the table: SIGTERM leaves from the player's folder, so the
 # challenge is written there, and the scratch folder goes.
-name_snaps
+name_snaps 10
 GAME_ARGS=()
 play_copy
-zero_rank_ten "$PLAY/hiscore.dat"
+zero_scores "$PLAY/hiscore.dat" 10
 (in_play "$(silent_alsa)" && TMPDIR="$E2E_WORK/tmp" exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
 game_pid=$!
 wait_for table-menu "${MENU[0]}"

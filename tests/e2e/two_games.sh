@@ -7,7 +7,7 @@
 
 menu_snaps
 game_snaps
-name_snaps
+name_snaps 10
 
 # Two X servers; lib.sh's cleanup stops the second, this one the first and both games.
 start_x
