@@ -64,7 +64,7 @@ TEST(Runner, RejectsWhatItDoesNotKnow)
 {
     for (const char *bad : {"jump\n", "keys SPACE\n", "keys up\n", "tick -1\n", "tick 2x\n", "tick 1 2\n", "tap\n", "tap SPACE\n",
                             "pad ENTER\n", "padtap\n", "axis\n", "axis 8 0\n", "axis 0\n", "axis 0 32768\n", "axis 0 -\n",
-                            "unplug now\n"}) {
+                            "unplug now\n", "menu nowhere\n"}) {
         RunResult run = play(std::string("tick\n") + bad + "tick\n");
         EXPECT_EQ(run.status, 1) << bad;
         EXPECT_NE(run.errors.find("line 2"), std::string::npos) << bad << run.errors;
@@ -73,6 +73,26 @@ TEST(Runner, RejectsWhatItDoesNotKnow)
     RunResult zero = play("tick 0 # acts as idle\n\n   # nothing\ntick\n");
     EXPECT_EQ(zero.status, 0);
     EXPECT_EQ(starting(zero.lines, "frame"), Lines{"frame 1"});
+}
+
+TEST(Runner, MenuLineWalksToTheLabelledRowTheShorterWayRound)
+{
+    for (int row = 1; row <= MAIN_MENU_ROWS; row++) {
+        const char *label = MENU_ROWS[row - 1].label;
+        // Twice: the second finds the pointer there already.
+        RunResult run = play(std::string("tick\nmenu ") + label + "\nmenu " + label + " # again\ntick\n");
+        Lines pointers = starting(run.lines, "draw menu 1 ");
+        ASSERT_GE(pointers.size(), 2u) << label;
+        EXPECT_EQ(pointers[pointers.size() - 2], menu_pointer(row)) << label;
+        // Let go once there: the tick after moves nothing.
+        EXPECT_EQ(pointers.back(), menu_pointer(row)) << label;
+        int down = row - 1, up = MAIN_MENU_ROWS - down;
+        size_t moves = row == 1 ? 0 : std::min(down, up);
+        EXPECT_EQ(starting(run.lines, "sound 1 150 128 1000 0").size(), moves) << label;
+        if (row != 1) {
+            EXPECT_EQ(pointers[1], menu_pointer(down <= up ? 2 : MAIN_MENU_ROWS)) << label;
+        }
+    }
 }
 
 TEST(Runner, ExitRowWritesTheChallengeAndIgnoresTheRest)

@@ -97,7 +97,7 @@ def steer(lines, avoid_bonus=False):
 send("tick", frames=1)
 send("snap menu.png")
 # Options: highlight theme 2, then back, unchanged.
-send("keys DOWN", "tick", frames=1)
+send("menu options", frames=1)
 send("keys ENTER", "idle")
 wipe()
 send("keys", "tick", frames=1)
@@ -138,9 +138,8 @@ send("snap pause.png")
 send("keys Y", "idle")
 wipe()
 send("keys", "tick", frames=1)
-# Two rows down, a tap each, since a held key would wait out the repeat delay.
-send("tap DOWN", "tick", frames=1)
-send("tap DOWN", "tick", frames=1)
+# The runner walks to the row by its label; nothing read after depends on its frames.
+send("menu high scores")
 send("keys ENTER", "idle")
 wipe()
 send("keys", "tick", frames=1)

@@ -30,6 +30,7 @@
 #include "scores/score_lock.h"
 #include "screens/main_menu.h"
 #include "start.h"
+#include "tables/layout.h"
 
 static FILE *script;
 static int script_line;
@@ -335,16 +336,69 @@ static int next_script_line(char *line, size_t size)
     return 1;
 }
 
+// A `menu LABEL` line under way: the row it walks the menu's pointer to, from 1, and the
+// ticks left before it gives up.
+static int menu_target = 0;
+static int menu_ticks_left = 0;
+
+static void hand_over_ticks(long ticks)
+{
+    replay_ticks += ticks;
+    ticks_arrived.fetch_add((int)ticks);
+    frames_at_handover = frames_presented, ticks_handed = ticks;
+}
+
+// The arrow towards the row the shorter way round (Down on a tie), held as a player holds
+// it, one tick at a time until the pointer is on the row; returns 1 while it still walks.
+static int walk_menu(const char *label)
+{
+    if (label) {
+        menu_target = 0;
+        for (int row = 1; row <= MAIN_MENU_ROWS; row++)
+            if (strcmp(MENU_ROWS[row - 1].label, label) == 0)
+                menu_target = row;
+        if (!menu_target)
+            script_error("no menu row is labelled", label);
+        int down = (menu_target - menu_pointer_row() + MAIN_MENU_ROWS) % MAIN_MENU_ROWS;
+        if (down == 0) {
+            menu_target = 0;
+            return 0;
+        }
+        int arrow = down <= MAIN_MENU_ROWS - down ? KEY_DOWN : KEY_UP;
+        hold_script_keys(&arrow, 1);
+        menu_ticks_left = 100;
+    } else if (menu_pointer_row() == menu_target) {
+        menu_target = 0;
+        hold_script_keys(nullptr, 0);
+        return 0;
+    } else if (--menu_ticks_left == 0) {
+        script_error("the menu's pointer did not reach its row", MENU_ROWS[menu_target - 1].label);
+    }
+    hand_over_ticks(1);
+    return 1;
+}
+
 static void read_script()
 {
     static char line[8192];
     static ScriptCommand command;
+    if (menu_target && walk_menu(nullptr))
+        return;
     while (next_script_line(line, sizeof line)) {
         script_line++;
         if (replaying && (strncmp(line, "# check ", 8) == 0 || strncmp(line, "# row ", 6) == 0)) {
             line[strcspn(line, "\n")] = 0;
             if (verifying && replay_header.format >= 2)
                 check_claim(line + 2);
+            continue;
+        }
+        if (!replaying && strncmp(line, "menu ", 5) == 0) {
+            line[strcspn(line, "#\n")] = 0;
+            char *label = line + 5, *last = label + strlen(label);
+            while (last > label && last[-1] == ' ')
+                *--last = 0;
+            if (walk_menu(label))
+                return;
             continue;
         }
         const char *word;
@@ -397,9 +451,7 @@ static void read_script()
             finish(0);
             break;
         case SCRIPT_TICK:
-            replay_ticks += command.ticks;
-            ticks_arrived.fetch_add((int)command.ticks);
-            frames_at_handover = frames_presented, ticks_handed = command.ticks;
+            hand_over_ticks(command.ticks);
             return;
         case SCRIPT_IDLE:
             frames_at_handover = frames_presented, ticks_handed = 0;

@@ -46,6 +46,11 @@ static BetweenTicks row_chosen()
     return end_key_held(KEY_ENTER) || end_key_held(KEY_ENTER_PAD) ? TICKS_LEAVE : TICKS_WAIT;
 }
 
+int menu_pointer_row()
+{
+    return menu_cursor;
+}
+
 void main_menu()
 {
     for (;;) {
