@@ -19,7 +19,7 @@ trap cleanup EXIT
 # The file names as the game's own table has them.
 table=$(dirname "$0")/../src/tables/datafiles.h
 mapfile -t datafiles < <(sed -n 's/^ *{"\([^"]*\)", .*/\1/p' "$table")
-mapfile -t score_files < <(sed -n 's/.*_FILE = "\([^"]*\)".*/\1/p' "$table")
+mapfile -t score_files < <(sed -n '/LOCK_FILE/!s/.*_FILE = "\([^"]*\)".*/\1/p' "$table")
 [ "${#datafiles[@]}" -gt 0 ] && [ "${#score_files[@]}" -gt 0 ] || { echo "no file names in $table"; exit 1; }
 passed=0
 failed=0
