@@ -69,8 +69,9 @@ play_copy()
     PLAY="$E2E_WORK/play"
     rm -rf "$PLAY"
     cp -r "$COIL_PLAY_DIR" "$PLAY"
-    # A game played in the build's own play folder (./play.sh) leaves its replays there.
-    rm -rf "$PLAY/qvnsfida.dat" "$PLAY/replays"
+    # A game played in the build's own play folder (./play.sh) leaves its replays there, and
+    # writing the default table there leaves the lock, which a player's new folder lacks.
+    rm -rf "$PLAY/qvnsfida.dat" "$PLAY/replays" "$PLAY/hiscore.lock"
 }
 
 # in_play ALSA_CONFIG [HOME]: in the subshell that then runs the game, goes into PLAY with
