@@ -369,6 +369,35 @@ TEST(Keys, ATakenKeyStaysHiddenUntilReleasedAndOnlyItsFirstPressSwitches)
     key[KEY_ENTER] = 0;
 }
 
+// The queue holds 1,024 presses and releases between two wake-ups; the one after that is
+// dropped, never written over the oldest, and once the main flow has taken them in the
+// queue holds as many again.
+TEST(Keys, AFullQueueDropsTheNewestEventAndHoldsAsManyOnceTaken)
+{
+    const int QUEUE = 1024;
+    filter_keys(1);
+    for (int round = 0; round < 3; round++) {
+        for (int i = 0; i < QUEUE / 2 - 1; i++)
+            queue_tap(KEY_DOWN);
+        queue_change(KEY_UP, EVENT_PRESS);
+        queue_change(KEY_ESC, EVENT_PRESS);
+        queue_change(KEY_LEFT, EVENT_PRESS);  // one too many
+        take_key_events();
+        read_frame_keys();
+        EXPECT_EQ(key_held(KEY_DOWN), 1) << "round " << round << ": the first presses were lost";
+        EXPECT_EQ(key_held(KEY_UP), 1) << "round " << round;
+        EXPECT_EQ(key_held(KEY_ESC), 1) << "round " << round << ": the last event that fits was dropped";
+        EXPECT_EQ(key_held(KEY_LEFT), 0) << "round " << round << ": the event past the end was kept";
+        queue_change(KEY_UP, EVENT_RELEASE);
+        queue_change(KEY_ESC, EVENT_RELEASE);
+        take_key_events();
+        read_frame_keys();
+        forget_presses();
+        EXPECT_EQ(key_held(KEY_UP) || key_held(KEY_ESC) || key_held(KEY_DOWN), 0) << "round " << round;
+    }
+    filter_keys(0);
+}
+
 // Shift, Alt or Tab pressed just before an ending key: no frame reads them and a replay
 // cannot hold them, so the ending key acts at once, as it does when the run is replayed.
 TEST(Keys, KeysNoScreenReadsHoldBackNoEndingKey)

@@ -22,6 +22,12 @@ TEST(Pad, ButtonsAndDirectionsActAsTheirKeysOnEveryScreen)
         {"menu stick up", DEFAULT_TABLE, "tick\n", "axis 1 -32767", "UP", "tick"},
         {"menu stick down past the dead zone", DEFAULT_TABLE, "tick\n", "axis 1 12000", "DOWN", "tick"},
         {"menu stick inside the dead zone", DEFAULT_TABLE, "tick\n", "axis 1 -10000 0 10000", "", "tick"},
+        // A third of the travel (42 of 127) is still at rest; one step past it presses.
+        {"options stick at a third of its travel", DEFAULT_TABLE, TO_OPTIONS,
+         "axis 0 -10837 1 -10837\naxis 0 10837 1 10837", "", "tick"},
+        {"menu stick just past a third down", DEFAULT_TABLE, "tick\n", "axis 1 11095", "DOWN", "tick"},
+        {"menu stick just past a third up", DEFAULT_TABLE, "tick\n", "axis 1 -11095", "UP", "tick"},
+        {"options stick just past a third right", DEFAULT_TABLE, TO_OPTIONS, "axis 0 11095", "RIGHT", "tick"},
         {"menu A", DEFAULT_TABLE, "tick\n", "A", "ENTER", "idle"},
         {"menu start", DEFAULT_TABLE, "tick\n", "START", "ENTER", "idle"},
         {"menu B", DEFAULT_TABLE, "tick\n", "B", "", "idle"},
@@ -90,6 +96,18 @@ TEST(Pad, UnpluggedDuringPlayPausesAndElsewhereIsPassedOver)
     EXPECT_NE(dialog_line(in_play.lines), -1) << "losing the pad did not pause";
     RunResult in_menu = play_with(DEFAULT_TABLE, "tick\nunplug\ntick\nkeys ENTER\nidle\nkeys\ntick 7\ntick 3\nidle\n");
     EXPECT_EQ(dialog_line(in_menu.lines), -1) << "a pad lost in the menu paused the next game";
+}
+
+TEST(Pad, PulledOutWhileADirectionIsHeldLetsItGo)
+{
+    // Held long enough to walk, the pointer stops where it would had the d-pad been let go.
+    const std::string HELD = "tick\npad DOWN\ntick\n", AFTER_IT = "tick 12\n";
+    RunResult pulled = play_with(DEFAULT_TABLE, HELD + "unplug\n" + AFTER_IT);
+    RunResult let_go = play_with(DEFAULT_TABLE, HELD + "pad\n" + AFTER_IT);
+    RunResult kept = play_with(DEFAULT_TABLE, HELD + AFTER_IT);
+    EXPECT_EQ(pulled.status, 0) << pulled.errors;
+    EXPECT_EQ(pulled.lines, let_go.lines);
+    EXPECT_NE(kept.lines, let_go.lines) << "a held d-pad does not walk: the test shows nothing";
 }
 
 TEST(Pad, NamesAreChosenLetterByLetterAndTheKeyboardStillTypes)

@@ -368,6 +368,30 @@ TEST(GameScreen, PauseDialogKeysSoundsAndResume)
     EXPECT_EQ(dialog.back().rfind("frame", 0), 0u);
 }
 
+// A game paused between two ticks, or as a frame was presented, keeps its pace once it is
+// resumed: the tick run at once takes the next tick's place, so the game draws as many
+// frames over the following ticks as it would have unpaused.
+TEST(GameScreen, AResumedGameKeepsItsPace)
+{
+    struct Case {
+        const char *pausing;
+        std::string pause;
+    };
+    const Case CASES[] = {
+        {"between ticks", "keys ESC\nidle\nkeys\n"},
+        {"as a frame is presented", "keys ESC\ntick\nkeys\n"},
+    };
+    for (const Case &c : CASES)
+        for (int ticks = 1; ticks <= 3; ticks++) {
+            RunResult run = play(TO_GAME + "tick 3\n" + c.pause + "tick\nkeys N\nidle\nkeys\n" +
+                                 "tick " + std::to_string(ticks) + "\nidle\n");
+            Lines after = between(run.lines, "sound 5 255 128 1000 0", "end", 1);
+            ASSERT_FALSE(after.empty()) << c.pausing << ": the dialog was not closed";
+            EXPECT_EQ(starting(after, "draw sprites 1 0 0").size(), (size_t)ticks)
+                << c.pausing << ", " << ticks << " ticks after the resume";
+        }
+}
+
 TEST(GameScreen, PauseIsSilentWithEffectsOffButItsClicksSound)
 {
     // Effects off: options, up to row 10, Enter; back; play.
