@@ -30,6 +30,10 @@
 #include "scores/challenge.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
+#include "game/items.h"
+#include "game/name_entry.h"
+#include "game/ranking.h"
+#include "game/snake.h"
 #include "scores/hiscore_file.h"
 #include "screens/main_menu.h"
 #include "start.h"
@@ -345,8 +349,15 @@ static void watch_table_row(int rank)
         fprintf(stderr, "coil: cannot watch row %d: %s\n", rank, why);
         return;
     }
+    // The run's game records as they stand on the table screen, put back after the watch.
     Settings live = settings;
     long draws = random_draws();
+    Snake live_snake = snake;
+    Food live_food = food;
+    Bonus live_bonus = bonus;
+    Counters live_counters = counters;
+    NameEntry live_name_entry = name_entry;
+    Ranking live_ranking = ranking;
     pause_recording(1);
     watching_from_table = 1;
     for (auto &key : let_go_while_watching)
@@ -380,8 +391,13 @@ static void watch_table_row(int rank)
         stop_music();
     settings = live;
     restore_random_draws(draws);
-    reset_game();
-    clear_counters();
+    snake = live_snake;
+    food = live_food;
+    bonus = live_bonus;
+    counters = live_counters;
+    name_entry = live_name_entry;
+    ranking = live_ranking;
+    forget_name_entry();
     load_high_scores();
     read_top_score();
     ticks_arrived.store(0);

@@ -72,7 +72,7 @@ void start_kept_game(const ReplayGameStart &game)
     settings.music_mark = game.music_on ? 1 : 2;
     if (!game.music_on)
         stop_music();
-    skip_random_draws(game.draws);
+    restore_random_draws(game.draws);
     bonus.bonus_x = game.bonus_x;
     bonus.bonus_y = game.bonus_y;
     tick_counter.store(game.pending_ticks);

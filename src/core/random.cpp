@@ -20,13 +20,7 @@ void restore_random_draws(long count)
 {
     // An unseeded rand() starts as srand(1) does.
     srand(1);
-    draws = 0;
-    skip_random_draws(count);
-}
-
-void skip_random_draws(long count)
-{
     for (long i = 0; i < count; i++)
         rand();
-    draws += count;
+    draws = count;
 }

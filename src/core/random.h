@@ -7,8 +7,6 @@ int random_below(int n);
 // How many numbers were drawn since the program started.
 long random_draws();
 
-// Draws and drops `count` numbers, so that the next is the one a run had after as many.
-void skip_random_draws(long count);
-
-// Back to where a run was after `count` draws, from the start: a watched game drew its own.
+// Back to where a run was after `count` draws, from the start, so that the next number is
+// the one it drew next: a kept game starts there, and a run after watching one.
 void restore_random_draws(long count);

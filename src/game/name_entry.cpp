@@ -238,3 +238,10 @@ int name_entry_step()
     }
     return 0;
 }
+
+void forget_name_entry()
+{
+    chosen_letter = 'a';
+    pad_ready = 0;
+    waiting_count = 0;
+}

@@ -20,3 +20,6 @@ void start_name_entry();
 void end_name_entry();
 // One step of typing; returns 1 when the name was confirmed and saved.
 int name_entry_step();
+
+// A name left half typed (a watched game ended early): the next name starts afresh.
+void forget_name_entry();

@@ -112,8 +112,22 @@ watch_starts button A
 button B
 WAIT_TRIES=5 wait_for pad-ended "$TABLE"
 echo "B went back to the table at once"
+
+# Ended while its name is typed, the watch leaves the run's own game as it was: the next
+# game plays from a fresh board, with no name panel.
+watch_starts press Return
+WAIT_TRIES=100 wait_for watched-name "$NAME_DIR/name.png" "$PANEL_TEXT"
+press Escape
+WAIT_TRIES=5 wait_for name-escaped "$TABLE"
 press Escape
 wait_for menu-from-table "${MENU[0]}"
+press Return
+wait_for game-after-watch "$GAME/game.png" "$HUD"
+sleep 1
+shot "$E2E_WORK/game-after-watch.png"
+[ "$(differing "$E2E_WORK/game-after-watch.png" "$GAME/game.png" 136x12+252+200)" = 0 ] ||
+    fail "the run's game after a watch ended mid-name shows the name panel (game-after-watch.png)"
+quit_game
 stop_process "$game_pid"
 game_pid=""
 
