@@ -41,11 +41,10 @@ printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\nt
     (cd "$NAME_DIR" && "$COIL_HEADLESS" >/dev/null) || fail "the runner could not draw the name panel"
 OPT="$E2E_WORK/ref-options"
 PANEL_TEXT=120x24+260+204
-POINTERS=(92,55 214,133 212,162 193,191 220,220 190,250 240,335 240,356 240,412 240,434)
 
 pointer_box()
 {
-    local at=${POINTERS[$(($1 - 1))]}
+    local at=${OPTION_POINTERS[$(($1 - 1))]}
     echo "26x26+$((${at%,*} - 4))+$((${at#*,} - 4))"
 }
 
@@ -83,7 +82,7 @@ choose
 # X thread still sees as a press and a release of its own.
 option_row 2
 choose
-option_row 10
+option_row "$OPTION_ROWS"
 choose
 sleep 0.3
 shot "$E2E_WORK/options-chosen.png"

@@ -387,13 +387,18 @@ menu_snaps()
     [ -s "$E2E_WORK/ref-menu/qvnsfida.dat" ] || fail "the runner wrote no challenge file when leaving from the menu"
 }
 
+# The options screen's pointer places, "X,Y" a row, as the game's table has them.
+mapfile -t OPTION_POINTERS < <(sed -n '/OPTION_POINTERS\[\] = {/,/};/p' "$E2E_DIR/../../src/tables/layout.h" |
+    grep -o '{ *[0-9]*, *[0-9]* *}' | tr -d '{} ')
+OPTION_ROWS=${#OPTION_POINTERS[@]}
+
 # A runner script that enters the options screen and snaps it with the pointer on each
-# row, o1.png to o10.png; callers may go on from row 10.
+# row, o1.png to o$OPTION_ROWS.png; callers may go on from the last row.
 options_rows_script()
 {
-    printf 'tick\nkeys DOWN\ntick\nkeys\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nsnap o1.png\n'
+    printf 'tick\nmenu options\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nsnap o1.png\n'
     local row
-    for row in 2 3 4 5 6 7 8 9 10; do
+    for row in $(seq 2 "$OPTION_ROWS"); do
         printf 'keys DOWN\ntick\nkeys\nsnap o%d.png\n' "$row"
     done
 }

@@ -7,12 +7,7 @@
 menu_snaps
 game_snaps
 runner_snaps table "tick
-keys DOWN
-tick
-keys
-keys DOWN
-tick
-keys
+menu high scores
 keys ENTER
 idle
 keys
