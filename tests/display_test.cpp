@@ -238,7 +238,7 @@ static double coverage(int d, int size, int i, int frame)
     return right > left ? (right - left) * size / frame : 0.0;
 }
 
-TEST_F(ScreenCopy, FilledPicturesShowEachPixelByItsCoverageWithinOneLevelAndInnerPixelsExactly)
+TEST_F(ScreenCopy, FilledPicturesShowEachPixelByItsCoverageRoundedOnceAndInnerPixelsExactly)
 {
     const FramePlacement PLACES[] = {{1024, 768, 171, 0}, {1067, 800, 106, 0}, {1200, 900, 0, 0},
                                      {1003, 752, 2, 3},   {1440, 1080, 0, 0}};
@@ -246,7 +246,7 @@ TEST_F(ScreenCopy, FilledPicturesShowEachPixelByItsCoverageWithinOneLevelAndInne
     for (const FramePlacement &at : PLACES) {
         use_screen(at, fill);
         copy_to_screen(0, 0, 640, 480);
-        int off = 0, worst = 0, inner_wrong = 0, outside_wrong = 0;
+        int off = 0, worst = 0, not_exact = 0, inner_wrong = 0, outside_wrong = 0;
         for (int sy = 0; sy < screen->h; sy++)
             for (int sx = 0; sx < screen->w; sx++) {
                 int x = sx - at.x, y = sy - at.y, shown = getpixel(screen, sx, sy);
@@ -270,10 +270,23 @@ TEST_F(ScreenCopy, FilledPicturesShowEachPixelByItsCoverageWithinOneLevelAndInne
                     bad = bad || miss > 1;
                 }
                 off += bad;
+                // Exactly: each share in 1/256ths of the picture pixel, rounded to the nearest,
+                // the four products summed, and only the sum rounded to the nearest level.
+                long exact[3] = {32768, 32768, 32768};
+                int row_share = (int)lround(256 * coverage(y, at.h, fy, 480));
+                int col_share = (int)lround(256 * coverage(x, at.w, fx, 640));
+                for (int i = 0; i < 2; i++)
+                    for (int j = 0; j < 2; j++) {
+                        long weight = (long)(i ? 256 - row_share : row_share) * (j ? 256 - col_share : col_share);
+                        int p = weight ? getpixel(back_buffer, fx + j, fy + i) : 0;
+                        exact[0] += weight * getr(p), exact[1] += weight * getg(p), exact[2] += weight * getb(p);
+                    }
+                not_exact += got[0] != exact[0] >> 16 || got[1] != exact[1] >> 16 || got[2] != exact[2] >> 16;
                 bool inner = coverage(x, at.w, fx, 640) == 1.0 && coverage(y, at.h, fy, 480) == 1.0;
                 inner_wrong += inner && shown != getpixel(back_buffer, fx, fy);
             }
         EXPECT_EQ(off, 0) << at.w << "x" << at.h << ": pixels more than one level off; the worst by " << worst;
+        EXPECT_EQ(not_exact, 0) << at.w << "x" << at.h << ": blended pixels not rounded once from shares in 1/256ths";
         EXPECT_EQ(inner_wrong, 0) << at.w << "x" << at.h << ": pixels inside one frame pixel that are not it";
         EXPECT_EQ(outside_wrong, 0) << at.w << "x" << at.h << ": pixels changed around the picture";
     }
