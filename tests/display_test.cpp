@@ -141,9 +141,22 @@ TEST(PictureSize, WholeScalesUnlessAFifthOfTheHeightIsLeftThenFilled)
         {3840, 2160, FIT_SHARP, 0, 2560, 1920},
         {1366, 768, FIT_AUTO, 1, 640, 480},
         {1920, 1080, FIT_FILL, 1, 640, 480},
-        // Smaller than the frame: the frame as it is.
+        // Very wide rooms: the height decides, and fills once a fifth of it would be left.
+        {3840, 1080, FIT_AUTO, 0, 1280, 960},
+        {5120, 1440, FIT_AUTO, 0, 1920, 1440},
+        {4000, 700, FIT_AUTO, 0, 933, 700},    // 933.33
+        {3840, 1080, FIT_FILL, 0, 1440, 1080},
+        // Portrait screens: the width decides, the height rounded to the nearest.
+        {1080, 1920, FIT_AUTO, 0, 1080, 810},
+        {1001, 2000, FIT_AUTO, 0, 1001, 751},  // 750.75
+        {1300, 2000, FIT_AUTO, 0, 1300, 975},  // scale 2 fits, but leaves most of the height
+        {1080, 1920, FIT_SHARP, 0, 640, 480},
+        {1200, 1000, FIT_AUTO, 0, 1200, 900},  // landscape, yet narrower than 4:3
+        // Smaller than the frame, or one side so: the frame as it is.
         {600, 400, FIT_AUTO, 0, 640, 480},
         {600, 400, FIT_FILL, 0, 640, 480},
+        {639, 2000, FIT_AUTO, 0, 640, 480},
+        {4000, 479, FIT_FILL, 0, 640, 480},
     };
     for (const Case &c : CASES) {
         PictureSize p = picture_size(c.room_w, c.room_h, c.fit, c.scale);
