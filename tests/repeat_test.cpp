@@ -82,6 +82,12 @@ TEST(Repeat, APressTheScreenDidNotUseDoesNotActOnTheNext)
     RunResult both = play_with(DEFAULT_TABLE, "tick\ntap DOWN\ntick\ntap ENTER ENTER_PAD\nidle\ntick 7\ntick 3\nidle\n");
     EXPECT_NE(find_line(both.lines, "draw menu 3 0 0"), -1) << "the options screen did not open";
     EXPECT_EQ(find_line(both.lines, BONUS), -1) << "keypad Enter chose again on the options screen";
+    // Taps during the wipe into the options screen belong to neither screen: its pointer
+    // and theme stay, and nothing clicks.
+    const std::string INTO_OPTIONS = "tick\n" + menu_moves_to("options") + "keys ENTER\nidle\nkeys\n";
+    RunResult wiped = play_with(DEFAULT_TABLE, INTO_OPTIONS + "tick 3\ntap DOWN RIGHT ENTER\ntick 4\ntick\ntick\n");
+    RunResult plain = play_with(DEFAULT_TABLE, INTO_OPTIONS + "tick 3\ntick 4\ntick\ntick\n");
+    EXPECT_EQ(wiped.lines, plain.lines) << "a tap during the wipe acted on the options screen";
     // A key still held reads as held on the next screen, as a press of its own there.
     RunResult held = play_with(DEFAULT_TABLE, "tick\ntap DOWN\ntick\nkeys ENTER\nidle\ntick 7\ntick 6\nkeys\ntick\n");
     EXPECT_EQ(count_of(held.lines, BONUS), 2) << "Enter held into the options screen: its first read and the one after the delay";
