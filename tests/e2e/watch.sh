@@ -74,6 +74,8 @@ wait_for menu "${MENU[0]}"
 plug_in
 press Return
 wait_for game "$GAME/game.png" "$HUD"
+# A few seconds of play, so that watching it four times as fast shows.
+sleep 3
 crash_into_name turns "$NAME_DIR/name.png" "$PANEL_TEXT"
 xdotool keydown b sleep 0.1 keyup b sleep 0.1 keydown o sleep 0.1 keyup o sleep 0.1 keydown b sleep 0.1 keyup b
 press Return
@@ -90,17 +92,17 @@ to_table
 
 # By the keyboard: the whole game, then back on the table by itself; again with Right
 # held, four times as fast; then Escape at once.
-t0=$EPOCHREALTIME
 watch_starts press Return
+t0=$EPOCHREALTIME
 WAIT_TRIES=300 wait_for watched "$TABLE"
 normal=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-t0=$EPOCHREALTIME
 watch_starts press Return
+t0=$EPOCHREALTIME
 xdotool keydown Right
 WAIT_TRIES=300 wait_for watched-fast "$TABLE"
 xdotool keyup Right
 fast=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-echo "the whole game watched in $normal s, with Right held in $fast s"
+echo "the rest of the game after its first board watched in $normal s, with Right held in $fast s"
 awk -v n="$normal" -v f="$fast" 'BEGIN { exit !(f < n * 0.6) }' || fail "Right held did not play the game faster"
 watch_starts press Return
 press Escape
@@ -112,6 +114,14 @@ watch_starts button A
 button B
 WAIT_TRIES=5 wait_for pad-ended "$TABLE"
 echo "B went back to the table at once"
+watch_starts button A
+t0=$EPOCHREALTIME
+pad_event 2 6 32767
+WAIT_TRIES=300 wait_for pad-fast "$TABLE"
+pad_event 2 6 0
+pad_fast=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+echo "the rest of the game watched with the pad pushed right in $pad_fast s"
+awk -v n="$normal" -v f="$pad_fast" 'BEGIN { exit !(f < n * 0.6) }' || fail "the pad pushed right did not play the game faster"
 
 # Ended while its name is typed, the watch leaves the run's own game as it was: the next
 # game plays from a fresh board, with no name panel.
