@@ -71,7 +71,8 @@ press Return
 wait_for options "$OPT/o1.png" "$(pointer_box 1)"
 for tries in $(seq 20); do
     shot "$E2E_WORK/now.png"
-    [ "$(differing "$E2E_WORK/now.png" "$OPT/theme2.png" 130x70+285+35)" = 0 ] && break
+    # The whole row of previews, wherever the themes' table puts theme 2's highlight.
+    [ "$(differing "$E2E_WORK/now.png" "$OPT/theme2.png" 640x70+0+35)" = 0 ] && break
     nudge Right
     sleep 0.15
 done
