@@ -219,3 +219,41 @@ TEST(Replay, NoScratchFolderIsLeftBySignalsOrAFullDisk)
     EXPECT_EQ(scratch_folders(small), 0) << slurp(dir + "/full.txt");
     (void)system(("umount '" + small + "'").c_str());
 }
+
+// Recorded where the file is there already, or where the disk fills up as the run goes on:
+// the replay is the run's alone, and a full disk ends it at its last whole wake-up, which
+// replays the run up to there.
+TEST(Replay, ARecordingOverAnOldFileOrOntoAFullDiskReplaysAsFarAsItGoes)
+{
+    std::string script = "tick\n";
+    for (int i = 0; i < 400; i++)
+        script += "tap DOWN\ntick\n";
+    std::string dir = open_table_dir();
+    RunResult plain = run_headless(open_table_dir(), script);
+    std::string old = dir + "/old.replay";
+    write_bytes(old, std::vector<unsigned char>(100000, '#'));
+    RunResult over = run_headless(dir, script, "--record '" + old + "'");
+    EXPECT_EQ(over.status, 0) << over.errors;
+    EXPECT_EQ(slurp(old).find("##"), std::string::npos) << "the old file's bytes are still there";
+    RunResult again = replay(old, "--trace");
+    EXPECT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(again.lines, plain.lines);
+
+    std::string small = dir + "/small";
+    ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+    if (system(("mount -t tmpfs -o size=8k none '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted to fill";
+    RunResult full = run_headless(dir, script, "--record '" + small + "/run.replay'");
+    EXPECT_EQ(full.status, 0) << full.errors;
+    EXPECT_EQ(full.lines, plain.lines) << "the full disk changed the run";
+    EXPECT_NE(full.errors.find("; it ends here\n"), std::string::npos) << full.errors;
+    EXPECT_EQ(std::count(full.errors.begin(), full.errors.end(), '\n'), 1) << full.errors;
+    RunResult cut = replay(small + "/run.replay", "--trace");
+    (void)system(("umount '" + small + "'").c_str());
+    EXPECT_EQ(cut.status, 0) << cut.errors;
+    ASSERT_GT(cut.lines.size(), 100u);
+    ASSERT_LT(cut.lines.size(), plain.lines.size());
+    EXPECT_EQ(cut.lines.back(), "end");
+    EXPECT_TRUE(std::equal(cut.lines.begin(), cut.lines.end() - 1, plain.lines.begin()))
+        << "the replay of the cut recording parts from the run";
+}

@@ -76,7 +76,11 @@ static void append(const char *text)
 static void flush_pending()
 {
     if (!write_failed && !write_all(replay_fd, pending.data(), pending.size())) {
-        fprintf(stderr, "coil: cannot write the replay %s: %s; it ends here\n", replay_path, strerror(errno));
+        int error = errno;
+        // The part of the wake-up that fitted is taken back: the replay ends at a whole line.
+        if (ftruncate(replay_fd, bytes_written) != 0)
+            error = errno;
+        fprintf(stderr, "coil: cannot write the replay %s: %s; it ends here\n", replay_path, strerror(error));
         write_failed = 1;
     }
     bytes_written += (long)pending.size();
