@@ -1,12 +1,16 @@
-// replay_header_test.cpp: how strictly a replay's header is read: its format, its lengths, its lines' order and its end
+// replay_header_test.cpp: how strictly a replay's header is read (its format, lengths, lines' order and end), and the scratch folder played in
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "core/assets.h"
 #include "core/replay_file.h"
 #include "support.h"
 
@@ -146,4 +150,72 @@ TEST(ReplayHeader, HoldsTheScoreFilesAndWhereAGameBeganAsWritten)
     EXPECT_EQ(std::vector<unsigned char>(header.files[0].bytes, header.files[0].bytes + header.files[0].kept), table);
     EXPECT_EQ(std::vector<unsigned char>(header.files[1].bytes, header.files[1].bytes + header.files[1].kept),
               std::vector<unsigned char>(16, 7));
+}
+
+// The names in `folder`, sorted.
+static std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A replay is played among the datafiles of the folder it is started from and the score
+// files its header holds, exactly: a file absent then is absent, whatever the folder held.
+TEST(ReplayScratch, HoldsTheHeadersScoreFilesAndLinksToTheDatafilesAndNothingElse)
+{
+    std::string text = written_header(), here = make_play_dir();
+    text = replaced(text, "# file qvnsfida.dat 16\n# bytes 07070707070707070707070707070707", "# file qvnsfida.dat absent");
+    ReplayHeader header;
+    size_t at = 0;
+    ASSERT_EQ(read_replay_header(text.data(), text.size(), &header, &at), nullptr);
+    std::vector<unsigned char> table = read_bytes(std::string(COIL_PLAY_DIR) + "/hiscore.dat");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    std::vector<std::string> want;
+    for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE)
+        want.push_back(entry.file_name);
+    want.push_back(SCORE_FILES[0]);
+    std::sort(want.begin(), want.end());
+
+    // A folder named for it, holding another run's files: made over.
+    std::string given = make_play_dir() + "/scores";
+    ASSERT_EQ(mkdir(given.c_str(), 0755), 0);
+    write_bytes(given + "/hiscore.dat", std::vector<unsigned char>(400, 1));
+    write_bytes(given + "/qvnsfida.dat", std::vector<unsigned char>(16, 1));
+    char path[4096];
+    EXPECT_EQ(make_scratch_folder(&header, given.c_str(), path, sizeof path), nullptr);
+    EXPECT_EQ(names_in(given), want);
+    EXPECT_EQ(read_bytes(given + "/hiscore.dat"), table);
+    for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE) {
+        char target[4096] = {};
+        ssize_t n = readlink((given + "/" + entry.file_name).c_str(), target, sizeof target - 1);
+        EXPECT_EQ(std::string(target, n > 0 ? n : 0), here + "/" + entry.file_name);
+    }
+
+    // One of its own under $TMPDIR, gone once the replay is over with what the game added.
+    std::string tmp = make_play_dir() + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    std::string saved = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const char *why = make_scratch_folder(&header, nullptr, path, sizeof path);
+    if (saved.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", saved.c_str(), 1);
+    EXPECT_EQ(why, nullptr);
+    EXPECT_EQ(std::string(path).rfind(tmp + "/coil-replay-", 0), 0u) << path;
+    EXPECT_EQ(names_in(path), want);
+    write_bytes(std::string(path) + "/" + SCORE_LOCK_FILE, {});
+    write_bytes(std::string(path) + "/qvnsfida.dat", std::vector<unsigned char>(16, 0));
+    remove_scratch_folder(path);
+    EXPECT_EQ(names_in(tmp), std::vector<std::string>());
+    ASSERT_EQ(chdir(cwd), 0);
 }
