@@ -23,10 +23,7 @@ tick
 keys
 snap theme2.png"
 runner_snaps info "tick
-tap UP
-tick
-tap UP
-tick
+menu information
 keys ENTER
 idle
 keys
