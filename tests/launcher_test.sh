@@ -13,6 +13,9 @@ cleanup() {
   rm -rf -- "$scratch"
 }
 trap cleanup EXIT
+# What the tools it runs leave in $TMPDIR (lintian's caches) goes with the scratch folder.
+mkdir "$scratch/tmp"
+export TMPDIR="$scratch/tmp"
 # The folders of an install as this build lays them out.
 . "$build/dist/layout.sh"
 
