@@ -145,6 +145,13 @@ TEST(Replay, ADamagedReplayOrAnotherBuildsGetsOneLineAndStatus2)
         {"a command no replay holds", good + "snap x.png\n", "line", false},
         {"an unknown key", good + "press NOPE\n", "unknown key or pad code", false},
         {"a zero byte", good + std::string("tick\0", 5) + "\n", "zero byte", false},
+        // Damaged bodies, found before anything is played however late in the file they come.
+        {"cut in the middle of a line", good + "press DO", "unknown key or pad code", false},
+        {"a negative tick count", good + "tick -1\n", "bad tick count", false},
+        {"a tick count past any number", good + "tick 99999999999999999999\n", "bad tick count", false},
+        {"two tick counts", good + "tick 1 2\n", "tick takes one count", false},
+        {"a release of nothing", good + "release\n", "take one or more keys", false},
+        {"a line longer than any written", good + "press" + std::string(9000, ' ') + "DOWN\n", "line too long", false},
     };
     for (const Case &c : CASES) {
         std::string file = dir + "/case.replay";
