@@ -119,7 +119,7 @@ WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" ] ||
     expect_exit_0 "the close button ($name)"
 done <<<"$cases"
 # Switched to full screen or a window and back: a window started on a laptop's screen
-# has its picture refilled each time; a scale asked for stays what it was asked to be.
+# has its picture refilled each time; a scale or a fit asked for stays what it was asked to be.
 while read -r size options steps; do
     echo "$size ${options//_/ }: switching"
     start_x "$size" openbox
@@ -137,6 +137,8 @@ while read -r size options steps; do
 done <<'SWITCHES'
 1366x768  --window   started:window:960x720 F11:fullscreen:1024x768 F11:window:960x720
 1920x1080 --scale_1  started:fullscreen:1 F11:window:1 F11:fullscreen:1
+1366x768  --fill     started:fullscreen:1024x768 F11:window:960x720 F11:fullscreen:1024x768
+1366x768  --window_--sharp started:window:1 F11:fullscreen:1 F11:window:1
 SWITCHES
 # Two monitors side by side: the window manager makes full screen cover one of them, and
 # the frame is centred on that one, not on the whole desktop.

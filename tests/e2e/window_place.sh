@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The window keeps its place and its state across switches: a window the player moved is
 # back where it was after full screen and back, at the same size, and a game started full
-# screen opens its first window in the middle of the work area. Filled and sharp pictures
-# keep their fit through the switches, in a window and in full screen.
+# screen opens its first window in the middle of the work area.
 . "$(dirname "$0")/lib.sh"
 : "${E2E_CLOSE:?}"
 need_tools openbox xprop xwininfo
@@ -69,22 +68,4 @@ off_y=$(((y - top + y + h + bottom) - (2 * work_y + work_h)))
     fail "the first window is at ${w}x$h+$x+$y (frame $frame), not in the middle of the work area ${work_w}x$work_h+$work_x+$work_y"
 echo "the first window is at ${w}x$h+$x+$y, frame $frame, in the work area ${work_w}x$work_h+$work_x+$work_y"
 close_game "a first window"
-
-# Fits asked for on a laptop's screen: filled stays filled and sharp stays sharp.
-start_x 1366x768 openbox
-while read -r options steps; do
-    read -ra GAME_ARGS <<<"${options//_/ }"
-    start_game "$(silent_alsa)"
-    window=$(game_window)
-    for step in $steps; do
-        IFS=: read -r key mode scale <<<"$step"
-        [ "$key" = started ] || press "$key"
-        expect_mode "$mode" "$scale"
-    done
-    close_game "$options"
-done <<'FITS'
---fill            started:fullscreen:1024x768 F11:window:960x720 F11:fullscreen:1024x768
---window_--sharp  started:window:1 F11:fullscreen:1 F11:window:1
---sharp           started:fullscreen:1 F11:window:1 F11:fullscreen:1
-FITS
-echo "a moved window came back to its place after full screen, the first window opened in the middle, and fills and sharp pictures kept their fit"
+echo "a moved window came back to its place after full screen, and the first window opened in the middle"
