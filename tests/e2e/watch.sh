@@ -74,8 +74,8 @@ wait_for menu "${MENU[0]}"
 plug_in
 press Return
 wait_for game "$GAME/game.png" "$HUD"
-# A few seconds of play, so that watching it four times as fast shows.
-sleep 3
+# Several seconds of play, so that watching it four times as fast shows past the screenshots' own pace on a busy machine.
+sleep 8
 crash_into_name turns "$NAME_DIR/name.png" "$PANEL_TEXT"
 xdotool keydown b sleep 0.1 keyup b sleep 0.1 keydown o sleep 0.1 keyup o sleep 0.1 keydown b sleep 0.1 keyup b
 press Return
