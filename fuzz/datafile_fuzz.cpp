@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/assets.h"
-#include "core/datacheck.h"
-#include "core/readers.h"
+#include "data/assets.h"
+#include "data/datacheck.h"
+#include "data/readers.h"
 #include "harness.h"
 
 // The kinds check_datafile saw must be what start-up asks of the catalogue entry.

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/settings.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "base/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/name_entry.h"

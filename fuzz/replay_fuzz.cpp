@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/replay_file.h"
-#include "playback.h"
+#include "replay/replay_file.h"
+#include "replay_watch/playback.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/script.h"
+#include "replay/script.h"
 
 // What the runner does with a command must stay inside its arrays.
 static void check_command(const ScriptCommand &command)

@@ -227,7 +227,7 @@ echo "peak resident memory: $(awk '{ printf "%.1f", $1 / 1024 }' "$work/max-rss-
 . "$here/tests/e2e/effect_timing.sh"
 E2E_LATENCY="$build/tests/e2e/coil-e2e-latency"
 [ -x "$E2E_LATENCY" ] || fail "coil-e2e-latency was not built (libpulse-dev and libxtst-dev are needed)"
-before=$(git -C "$here" rev-parse --short "${BENCH_BEFORE:-$(git -C "$here" log -1 --format=%H -- src/core/sound.cpp)^}")
+before=$(git -C "$here" rev-parse --short "${BENCH_BEFORE:-$(git -C "$here" log -1 --format=%H -- src/sound/sound.cpp)^}")
 before_dir=$(mktemp -d /tmp/coil-before.XXXXXX)
 trap 'stop_pulse; cleanup; git -C "$here" worktree remove --force "$before_dir/src" >/dev/null 2>&1 || true; rm -rf "$before_dir"' EXIT
 git -C "$here" worktree add --detach "$before_dir/src" "$before" >/dev/null 2>&1

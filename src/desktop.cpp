@@ -14,10 +14,10 @@
 #include <ctime>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/keys.h"
-#include "core/redraw.h"
-#include "core/screen_copy.h"
+#include "base/clock.h"
+#include "input/keys.h"
+#include "display/redraw.h"
+#include "display/screen_copy.h"
 #include "platform_x11.h"
 
 // The library's window icon, an XPM it shows unless told otherwise.

@@ -1,7 +1,7 @@
 // desktop.h: the game's window on an X desktop: full screen or a window, scaled, switched at any moment
 #pragma once
 
-#include "core/command_line.h"
+#include "base/command_line.h"
 
 // Before allegro_init: the window gets Coil's icon instead of the library's.
 void prepare_desktop();

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "core/clock.h"
-#include "core/pad.h"
+#include "base/clock.h"
+#include "input/pad.h"
 
 // The devices the library's Linux driver opens for the first pad, in its order: the one
 // named in its configuration, else the kernel's joystick node, else the old one.

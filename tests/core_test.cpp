@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/glyphs.h"
-#include "core/host.h"
-#include "core/redraw.h"
-#include "core/settings.h"
-#include "core/wipe.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "display/glyphs.h"
+#include "base/host.h"
+#include "display/redraw.h"
+#include "base/settings.h"
+#include "display/wipe.h"
 #include "game/name_entry.h"
 #include "support.h"
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/assets.h"
-#include "core/datacheck.h"
-#include "core/readers.h"
+#include "data/assets.h"
+#include "data/datacheck.h"
+#include "data/readers.h"
 #include "support.h"
 #include "tables/sprites.h"
 

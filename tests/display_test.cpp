@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/command_line.h"
-#include "core/host.h"
-#include "core/keys.h"
-#include "core/redraw.h"
-#include "core/screen_copy.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "base/command_line.h"
+#include "base/host.h"
+#include "input/keys.h"
+#include "display/redraw.h"
+#include "display/screen_copy.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/assets.h"
-#include "core/datacheck.h"
+#include "data/assets.h"
+#include "data/datacheck.h"
 #include "support.h"
 
 static std::string fixture(const char *name)

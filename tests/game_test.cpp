@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/host.h"
-#include "core/settings.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "base/host.h"
+#include "base/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"

@@ -9,15 +9,15 @@
 #include <regex>
 #include <sstream>
 
-#include "core/recorder.h"
+#include "replay/recorder.h"
 #include "game/counters.h"
-#include "core/settings.h"
+#include "base/settings.h"
 #include "game/game_screen.h"
 #include "game/items.h"
 #include "game/name_entry.h"
 #include "game/ranking.h"
 #include "game/snake.h"
-#include "kept_replays.h"
+#include "replay_watch/kept_replays.h"
 #include "scores/hiscore_file.h"
 #include "screen_scripts.h"
 

@@ -4,15 +4,21 @@
 set -euo pipefail
 top=$(cd "$1" && pwd)
 
-# Lowest first; a folder may include its own headers and those of the folders before it.
-# tables/ holds header-only constant tables that the asset tool and the build read too;
-# "." is src/ itself: start.cpp and coil.cpp, which wire the layers together.
-layers=(tables core scores game screens .)
+# Lowest first; a folder may include its own headers, those of the folders sharing its layer and
+# those of the layers before it. tables/ holds header-only constant tables that the asset tool and
+# the build read too. The machinery's folders share a layer because they call one another: the
+# clock redraws, the keys feed the recorder, the replay's label is drawn in the datafile's font.
+# "." is src/ itself: start.cpp, coil.cpp and the real machine's window, pad and X code, which
+# wire the layers together; replay_watch/ shares it because watching and the kept replays run
+# and rank whole games.
+layers=(tables "base input replay sound display data" scores game screens ". replay_watch")
 
 rank_of() {
-  local i
+  local i folder
   for i in "${!layers[@]}"; do
-    [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
+    for folder in ${layers[$i]}; do
+      [ "$folder" = "$1" ] && { echo "$i"; return; }
+    done
   done
   echo -1
 }
@@ -40,7 +46,7 @@ while IFS= read -r file; do
     case "$header" in */*) folder=${header%%/*} ;; *) folder=. ;; esac
     rank=$(rank_of "$folder")
     if [ "$rank" -lt 0 ] || [ "$rank" -gt "$own_rank" ]; then
-      complain "src/$rel includes \"$header\", which $own/ may not use: the layers are ${layers[*]}, lowest first"
+      complain "src/$rel includes \"$header\", which $own/ may not use: the layers are $(printf '[%s] ' "${layers[@]}")lowest first"
     fi
   done < <(includes_of "$file")
 done < <(find "$top/src" -name '*.cpp' -o -name '*.h' | sort)
@@ -59,7 +65,7 @@ done < <(find "$top/tools/assets" -name '*.cpp' -o -name '*.h' | sort)
 # a packfile's fields. Only the platform module uses them, each behind a procedure whose
 # comment says why the public calls fall short; the tests may still set what the library would.
 internals='allegro/internal/|allegro/platform/aint|xalleg\.h|\b_xwin|\b_unix_|\b_datafile_type|\b_key_shifts|\b_color_load_depth|\bbg_manager\b|PACKFILE_FLAG_|(->|\.)normal\.'
-platform=(src/core/platform.cpp src/platform_x11.cpp)
+platform=(src/base/platform.cpp src/platform_x11.cpp)
 while IFS= read -r file; do
   rel=${file#"$top"/}
   case " ${platform[*]} " in *" $rel "*) continue ;; esac

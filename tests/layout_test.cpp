@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/assets.h"
+#include "data/assets.h"
 #include "support.h"
 #include "tables/layout.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/clock.h"
-#include "core/host.h"
-#include "core/redraw.h"
+#include "base/clock.h"
+#include "base/host.h"
+#include "display/redraw.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"

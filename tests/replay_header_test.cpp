@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/assets.h"
-#include "core/replay_file.h"
+#include "data/assets.h"
+#include "replay/replay_file.h"
 #include "support.h"
 
 // The header this build writes for the default score files, and its body's first line.

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/clock.h"
-#include "core/keys.h"
-#include "core/settings.h"
+#include "base/clock.h"
+#include "input/keys.h"
+#include "base/settings.h"
 #include "game/counters.h"
 #include "game/game_screen.h"
 #include "game/items.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/safe_files.h"
+#include "base/safe_files.h"
 #include "game/counters.h"
 #include "game/name_entry.h"
 #include "game/ranking.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/assets.h"
+#include "data/assets.h"
 
 static const double FULL_SCALE = 32768.0;
 

@@ -14,11 +14,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/host.h"
-#include "core/redraw.h"
-#include "core/settings.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "base/host.h"
+#include "display/redraw.h"
+#include "base/settings.h"
 #include "game/counters.h"
 #include "tables/layout.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "core/host.h"
-#include "core/random.h"
-#include "core/settings.h"
+#include "base/host.h"
+#include "base/random.h"
+#include "base/settings.h"
 #include "game/counters.h"
 #include "game/items.h"
 #include "game/ranking.h"

@@ -1,7 +1,7 @@
 // counters.cpp: the score, food and bonus counters as digit arrays, and the HUD
 #include "game/counters.h"
 
-#include "core/glyphs.h"
+#include "display/glyphs.h"
 #include "scores/hiscore_file.h"
 #include "tables/layout.h"
 

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/frame_loop.h"
-#include "core/host.h"
-#include "core/keys.h"
-#include "core/recorder.h"
-#include "core/settings.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "base/frame_loop.h"
+#include "base/host.h"
+#include "input/keys.h"
+#include "replay/recorder.h"
+#include "base/settings.h"
 #include "game/claims.h"
 #include "game/counters.h"
 #include "game/items.h"

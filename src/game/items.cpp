@@ -1,8 +1,8 @@
 // items.cpp: the food and the timed bonus
 #include "game/items.h"
 
-#include "core/assets.h"
-#include "core/random.h"
+#include "data/assets.h"
+#include "base/random.h"
 #include "game/counters.h"
 #include "game/name_entry.h"
 #include "game/snake.h"

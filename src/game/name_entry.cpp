@@ -3,11 +3,11 @@
 
 #include <allegro.h>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/glyphs.h"
-#include "core/keys.h"
-#include "core/settings.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "display/glyphs.h"
+#include "input/keys.h"
+#include "base/settings.h"
 #include "game/counters.h"
 #include "game/ranking.h"
 #include "scores/hiscore_file.h"

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "core/clock.h"
-#include "core/host.h"
-#include "core/settings.h"
+#include "base/clock.h"
+#include "base/host.h"
+#include "base/settings.h"
 #include "game/claims.h"
 #include "game/counters.h"
 #include "game/name_entry.h"

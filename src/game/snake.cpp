@@ -3,9 +3,9 @@
 
 #include <allegro.h>
 
-#include "core/assets.h"
-#include "core/keys.h"
-#include "core/settings.h"
+#include "data/assets.h"
+#include "input/keys.h"
+#include "base/settings.h"
 
 static const int RESET_BODY_X[4] = {320, 346, 372, 398};
 

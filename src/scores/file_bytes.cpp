@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/safe_files.h"
+#include "base/safe_files.h"
 
 FILE *open_score_file(const char *path)
 {

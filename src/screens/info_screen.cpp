@@ -1,7 +1,7 @@
 // info_screen.cpp: the information picture
 #include "screens/info_screen.h"
 
-#include "core/assets.h"
+#include "data/assets.h"
 #include "screens/screen_loop.h"
 
 void info_screen()

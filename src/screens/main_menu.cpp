@@ -3,12 +3,12 @@
 
 #include <allegro.h>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/frame_loop.h"
-#include "core/keys.h"
-#include "core/settings.h"
-#include "core/wipe.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "base/frame_loop.h"
+#include "input/keys.h"
+#include "base/settings.h"
+#include "display/wipe.h"
 #include "game/game_screen.h"
 #include "scores/challenge.h"
 #include "screens/info_screen.h"

@@ -3,9 +3,9 @@
 
 #include <allegro.h>
 
-#include "core/assets.h"
-#include "core/keys.h"
-#include "core/settings.h"
+#include "data/assets.h"
+#include "input/keys.h"
+#include "base/settings.h"
 #include "screens/screen_loop.h"
 #include "tables/layout.h"
 

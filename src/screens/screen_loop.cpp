@@ -3,10 +3,10 @@
 
 #include <allegro.h>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/frame_loop.h"
-#include "core/keys.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "base/frame_loop.h"
+#include "input/keys.h"
 
 static void (*screen_tick)();
 

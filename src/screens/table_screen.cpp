@@ -3,12 +3,12 @@
 
 #include <allegro.h>
 
-#include "core/assets.h"
-#include "core/clock.h"
-#include "core/frame_loop.h"
-#include "core/glyphs.h"
-#include "core/host.h"
-#include "core/keys.h"
+#include "data/assets.h"
+#include "base/clock.h"
+#include "base/frame_loop.h"
+#include "display/glyphs.h"
+#include "base/host.h"
+#include "input/keys.h"
 #include "scores/hiscore_file.h"
 #include "tables/layout.h"
 

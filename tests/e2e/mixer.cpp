@@ -23,7 +23,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/sound.h"
+#include "sound/sound.h"
 
 static const int RATE = 44100;
 // 441 Hz: a whole period in 100 frames, so every tone starts and ends at a zero.

@@ -1,5 +1,5 @@
 // script.cpp: the script language of the headless runner and of replays, one line at a time
-#include "core/script.h"
+#include "replay/script.h"
 
 #include <allegro.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/keys.h"
+#include "input/keys.h"
 
 struct KeyName {
     const char *name;

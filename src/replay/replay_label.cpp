@@ -1,8 +1,8 @@
 // replay_label.cpp: the label under the board while a kept game is watched: whose game it is
-#include "core/replay_label.h"
+#include "replay/replay_label.h"
 
-#include "core/assets.h"
-#include "core/glyphs.h"
+#include "data/assets.h"
+#include "display/glyphs.h"
 #include "tables/layout.h"
 
 static char label_name[6];

@@ -1,5 +1,5 @@
 // safe_files.cpp: the player's small files, opened without blocking and saved so that a power cut keeps them whole
-#include "core/safe_files.h"
+#include "base/safe_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

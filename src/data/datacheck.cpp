@@ -1,5 +1,5 @@
 // datacheck.cpp: a walk over a datafile's structure before the library loads it
-#include "core/datacheck.h"
+#include "data/datacheck.h"
 
 #include <allegro.h>
 

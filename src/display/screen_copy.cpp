@@ -1,5 +1,5 @@
 // screen_copy.cpp: sizing the picture, and copying parts of back_buffer to the screen scaled by a whole number or filled
-#include "core/screen_copy.h"
+#include "display/screen_copy.h"
 
 #include <allegro.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/clock.h"
+#include "base/clock.h"
 
 static const int FRAME_W = 640, FRAME_H = 480;
 

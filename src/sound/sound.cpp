@@ -1,5 +1,5 @@
 // sound.cpp: the sound output: the library's sample calls mixed by the game into the desktop's sound server, or the library's own ALSA route
-#include "core/sound.h"
+#include "sound/sound.h"
 
 #include <allegro.h>
 
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/platform.h"
+#include "base/platform.h"
 
 // ---------------------------------------------------------------------------------------
 // The sound server's client library, loaded at run time: the game still starts, on the

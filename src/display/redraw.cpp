@@ -1,12 +1,12 @@
 // redraw.cpp: drawing again only what changed, into back_buffer and onto the screen
-#include "core/redraw.h"
+#include "display/redraw.h"
 
 #include <allegro.h>
 
 #include <cstring>
 
-#include "core/clock.h"
-#include "core/screen_copy.h"
+#include "base/clock.h"
+#include "display/screen_copy.h"
 
 struct DrawnArea {
     int x, y, w, h;

@@ -1,5 +1,5 @@
 // settings.cpp: the player's choices for this run, and the tables they come from
-#include "core/settings.h"
+#include "base/settings.h"
 
 Settings settings;
 

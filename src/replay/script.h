@@ -1,7 +1,7 @@
 // script.h: the script language of the headless runner and of replays, one line at a time
 #pragma once
 
-#include "core/keys.h"
+#include "input/keys.h"
 
 enum ScriptAction {
     SCRIPT_NOTHING, SCRIPT_KEYS, SCRIPT_TICK, SCRIPT_IDLE, SCRIPT_SNAP, SCRIPT_TAP,

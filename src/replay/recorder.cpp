@@ -1,5 +1,5 @@
 // recorder.cpp: the replay written as the game runs: what each wake-up took in
-#include "core/recorder.h"
+#include "replay/recorder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,10 +10,10 @@
 #include <ctime>
 #include <string>
 
-#include "core/keys.h"
-#include "core/replay_file.h"
-#include "core/safe_files.h"
-#include "core/script.h"
+#include "input/keys.h"
+#include "replay/replay_file.h"
+#include "base/safe_files.h"
+#include "replay/script.h"
 
 static int replay_fd = -1;
 static int paused = 0;

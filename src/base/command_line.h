@@ -1,7 +1,7 @@
 // command_line.h: the game's options, read before anything starts
 #pragma once
 
-#include "core/screen_copy.h"
+#include "display/screen_copy.h"
 
 enum OptionsAction { OPTIONS_PLAY, OPTIONS_HELP, OPTIONS_VERSION, OPTIONS_WRONG };
 

@@ -1,12 +1,12 @@
 // clock.cpp: the tick counter, the tick rate and frame presentation
-#include "core/clock.h"
+#include "base/clock.h"
 
 #include <allegro.h>
 
 #include <ctime>
 
-#include "core/host.h"
-#include "core/redraw.h"
+#include "base/host.h"
+#include "display/redraw.h"
 
 std::atomic<int> ticks_arrived{0};
 std::atomic<int> tick_counter{0};

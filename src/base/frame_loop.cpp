@@ -1,9 +1,9 @@
 // frame_loop.cpp: the one loop every screen runs: a frame per pending tick, and a look between ticks
-#include "core/frame_loop.h"
+#include "base/frame_loop.h"
 
-#include "core/clock.h"
-#include "core/host.h"
-#include "core/keys.h"
+#include "base/clock.h"
+#include "base/host.h"
+#include "input/keys.h"
 
 int leaving_every_screen = 0;
 

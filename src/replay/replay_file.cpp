@@ -1,5 +1,5 @@
 // replay_file.cpp: a replay's header: the rules that wrote it and the state it starts from
-#include "core/replay_file.h"
+#include "replay/replay_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/safe_files.h"
-#include "core/random.h"
-#include "core/script.h"
-#include "core/settings.h"
+#include "base/safe_files.h"
+#include "base/random.h"
+#include "replay/script.h"
+#include "base/settings.h"
 #include "tables/rules_name.h"
 
 ReplayHeader replay_header;

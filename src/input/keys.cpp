@@ -1,14 +1,14 @@
 // keys.cpp: the keyboard and the pad as the screens read them, without the keys the display takes for itself
-#include "core/keys.h"
+#include "input/keys.h"
 
 #include <allegro.h>
 
 #include <iterator>
 
-#include "core/clock.h"
-#include "core/platform.h"
-#include "core/recorder.h"
-#include "core/script.h"
+#include "base/clock.h"
+#include "base/platform.h"
+#include "replay/recorder.h"
+#include "replay/script.h"
 
 std::atomic<int> focus_losses{0};
 static int focus_losses_taken = 0;

@@ -1,9 +1,9 @@
 // pad.cpp: a pad's sticks and buttons turned into the pad codes the screens read
-#include "core/pad.h"
+#include "input/pad.h"
 
 #include <iterator>
 
-#include "core/keys.h"
+#include "input/keys.h"
 
 // The library gives stick positions from -127 to 127; a third of the way out is a press.
 static const int DEAD_ZONE = 127 / 3;

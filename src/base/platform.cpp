@@ -1,5 +1,5 @@
 // platform.cpp: the few things the game takes from inside the library, each where its public calls stop short
-#include "core/platform.h"
+#include "base/platform.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>

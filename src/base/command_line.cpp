@@ -1,5 +1,5 @@
 // command_line.cpp: the game's options, read before anything starts
-#include "core/command_line.h"
+#include "base/command_line.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // random.cpp: the game's random numbers, counted, so that a replay can start where a game began
-#include "core/random.h"
+#include "base/random.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // readers.cpp: quick readers for the pictures and sounds in the game's datafiles
-#include "core/readers.h"
+#include "data/readers.h"
 
 #include <allegro.h>
 
@@ -15,7 +15,7 @@
 #include <immintrin.h>
 #endif
 
-#include "core/platform.h"
+#include "base/platform.h"
 
 struct LibraryReader {
     int type;

@@ -1,13 +1,13 @@
 // wipe.cpp: the right-to-left wipe between two screens
-#include "core/wipe.h"
+#include "display/wipe.h"
 
 #include <allegro.h>
 
-#include "core/clock.h"
-#include "core/frame_loop.h"
-#include "core/host.h"
-#include "core/redraw.h"
-#include "core/screen_copy.h"
+#include "base/clock.h"
+#include "base/frame_loop.h"
+#include "base/host.h"
+#include "display/redraw.h"
+#include "display/screen_copy.h"
 
 static int wipe_width = 0;
 

@@ -1,5 +1,5 @@
 // playback.cpp: a replay watched on screen, its recorded wake-ups handed to the game at the recorded pace
-#include "playback.h"
+#include "replay_watch/playback.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/keys.h"
-#include "core/replay_file.h"
-#include "core/script.h"
+#include "base/clock.h"
+#include "input/keys.h"
+#include "replay/replay_file.h"
+#include "replay/script.h"
 
 // The replay is read a wake-up at a time as it plays, so a long one costs no more memory
 // than a short one; the reader stays at the next wake-up's first line.

@@ -1,12 +1,12 @@
 // host.cpp: the seam between the game and whatever runs it
-#include "core/host.h"
+#include "base/host.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/clock.h"
-#include "core/keys.h"
-#include "core/recorder.h"
+#include "base/clock.h"
+#include "input/keys.h"
+#include "replay/recorder.h"
 
 static void no_period(long) {}
 static void no_wait() {}

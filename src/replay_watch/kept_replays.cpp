@@ -1,5 +1,5 @@
 // kept_replays.cpp: the replay of every high-score row, kept in the player's folder beside the table
-#include "kept_replays.h"
+#include "replay_watch/kept_replays.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,9 +14,9 @@
 #include <ctime>
 #include <string>
 
-#include "core/recorder.h"
-#include "core/replay_file.h"
-#include "core/safe_files.h"
+#include "replay/recorder.h"
+#include "replay/replay_file.h"
+#include "base/safe_files.h"
 #include "game/ranking.h"
 #include "scores/hiscore_file.h"
 #include "scores/score_lock.h"

@@ -1,7 +1,7 @@
 // glyphs.cpp: rows of digit and letter pictures, each glyph at its own place
-#include "core/glyphs.h"
+#include "display/glyphs.h"
 
-#include "core/assets.h"
+#include "data/assets.h"
 
 void draw_digits(int count, const int *digits, const int *xs, const int *ys)
 {

@@ -1,5 +1,5 @@
 // assets.cpp: the five datafiles, the objects the game uses, and the sound rules
-#include "core/assets.h"
+#include "data/assets.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,12 +8,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/clock.h"
-#include "core/datacheck.h"
-#include "core/host.h"
-#include "core/readers.h"
-#include "core/redraw.h"
-#include "core/settings.h"
+#include "base/clock.h"
+#include "data/datacheck.h"
+#include "base/host.h"
+#include "data/readers.h"
+#include "display/redraw.h"
+#include "base/settings.h"
 
 static_assert(KIND_PICTURE == DAT_BITMAP && KIND_SOUND == DAT_SAMPLE, "the catalogue's kinds are the library's");
 
