@@ -1,5 +1,7 @@
 // mixer.cpp: plays known tones through the game's own sound output, or measures a recording of them, for the mixer test
-//   coil-e2e-mixer play                       starts the sound as the game does, prints its driver's name, plays TONES
+//   coil-e2e-mixer play                       starts the sound as the game does, prints its driver's name, plays
+//                                             TONES, then prints when each was started and stopped, "start|stop I MS",
+//                                             and for how long the mixer was kept from running after it, "late I MS"
 //   coil-e2e-mixer measure FILE [GAP_MS]      one line per sound in a 16-bit stereo recording at 44100 Hz:
 //                                             "start_ms S end_ms E max_delta D at_s A to_s B" (S and E from the
 //                                             first sound's start, A and B in the recording)
@@ -66,6 +68,13 @@ static void sleep_until(const timespec &start, int ms)
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
+}
+
+static double ms_since(const timespec &start)
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000.0 + (now.tv_nsec - start.tv_nsec) / 1e6;
 }
 
 // Every thread but this one, which the library and the sound output started.
@@ -138,11 +147,15 @@ static int play()
             events.push_back({TONES[i].stop_ms, i, 1});
     }
     std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.ms < b.ms; });
+    // On a busy machine a call comes later than planned: the times told are the calls' own.
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
+    char told[1024] = "";
     for (const Event &e : events) {
         sleep_until(start, e.ms);
         const Tone &t = TONES[e.tone];
+        size_t at = strlen(told);
+        snprintf(told + at, sizeof told - at, "%s %d %.3f\n", e.stop ? "stop" : "start", e.tone, ms_since(start));
         if (e.stop) {
             stop_sample(samples[e.tone]);
             continue;
@@ -152,11 +165,16 @@ static int play()
         // A sample started again while it sounds plays a second time over itself.
         for (int c = 0; c < t.copies; c++)
             play_sample(samples[e.tone], t.volume, t.pan, 1000, t.loop);
-        if (t.late_ms)
+        if (t.late_ms) {
+            double from = ms_since(start);
             stop_for(t.late_ms);
+            at = strlen(told);
+            snprintf(told + at, sizeof told - at, "late %d %.3f\n", e.tone, ms_since(start) - from);
+        }
     }
     sleep_until(start, END_MS);
     remove_sound();
+    fputs(told, stdout);
     return 0;
 }
 

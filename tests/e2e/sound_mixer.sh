@@ -67,8 +67,10 @@ for route in "${ROUTES[@]}"; do
         sleep 0.1
     done
     [ "$(stat -c %s "$recording")" -gt 44100 ] || fail "the recorder recorded nothing"
-    got=$(env -u PULSE_SERVER HOME="$dir/home" XDG_RUNTIME_DIR="$dir/$runtime" ALSA_CONFIG_PATH="$dir/asound.conf" \
-        "$E2E_MIXER" play 2>"$E2E_WORK/$route.log") || fail "$route: the tones did not play: $(cat "$E2E_WORK/$route.log")"
+    env -u PULSE_SERVER HOME="$dir/home" XDG_RUNTIME_DIR="$dir/$runtime" ALSA_CONFIG_PATH="$dir/asound.conf" \
+        "$E2E_MIXER" play >"$E2E_WORK/$route.told" 2>"$E2E_WORK/$route.log" ||
+        fail "$route: the tones did not play: $(cat "$E2E_WORK/$route.log")"
+    got=$(head -n1 "$E2E_WORK/$route.told")
     [ "$got" = "driver ${driver//-/ }" ] || fail "$route: the sound went to '${got#driver }', not to ${driver//-/ }"
     sleep 0.5
     stop_recording
@@ -76,19 +78,27 @@ for route in "${ROUTES[@]}"; do
     "$E2E_MIXER" measure "$recording" >"$E2E_WORK/$route.txt"
     mapfile -t sounds <"$E2E_WORK/$route.txt"
     [ ${#sounds[@]} = ${#TONES[@]} ] || fail "$route: the recording holds ${#sounds[@]} sounds where ${#TONES[@]} were played"
-    last_start=0 last_got=0
+    last_asked=0 last_got=0
     for i in "${!TONES[@]}"; do
         read -r name start end lmax lmin rmax rmin <<<"${TONES[$i]}"
         read -r _ got_start _ got_end _ delta _ from _ to <<<"${sounds[$i]}"
+        # When the helper started and stopped it, and how late the mixer was kept: a sound
+        # goes 25 ms after it was started, or, once the mixer comes later than 20 ms, 5 ms
+        # ahead of what plays when it comes.
+        asked=$(awk -v i="$i" '$1 == "start" && $2 == i { print $3 }' "$E2E_WORK/$route.told")
+        stopped=$(awk -v i="$i" '$1 == "stop" && $2 == i { print $3 }' "$E2E_WORK/$route.told")
+        lasts=$(awk -v a="$asked" -v s="$stopped" -v l=$((end - start)) 'BEGIN { print s == "" ? l : s - a }')
+        late=$(awk -v i="$i" '$1 == "late" && $2 == i { print ($3 > 20 ? $3 - 20 : 0) }' "$E2E_WORK/$route.told")
         # The library's route starts its first sound into an empty buffer, and later ones
         # behind a full one: each tone is placed after the one before it.
-        if ! near "$(awk -v a="$got_start" -v b="$last_got" 'BEGIN { print a - b }')" $((start - last_start)) "$place_ms" &&
+        due=$(awk -v a="$asked" -v b="$last_asked" 'BEGIN { printf "%.1f", a - b }')
+        if ! near "$(awk -v a="$got_start" -v b="$last_got" 'BEGIN { print a - b }')" "$due" "$((place_ms + ${late:-0}))" &&
             { [ "$route" != alsa ] || [ "$i" != 1 ]; }; then
-            fail "$route: $name was heard at $got_start ms, where it is due $((start - last_start)) ms after the one before it, heard at $last_got ms"
+            fail "$route: $name was heard at $got_start ms, where it is due $due ms after the one before it, heard at $last_got ms"
         fi
-        near "$(awk -v a="$got_start" -v b="$got_end" 'BEGIN { print b - a }')" $((end - start)) "$length_ms" ||
-            fail "$route: $name was heard from $got_start to $got_end ms, where it lasts $((end - start)) ms"
-        last_start=$start last_got=$got_start
+        near "$(awk -v a="$got_start" -v b="$got_end" 'BEGIN { print b - a }')" "$lasts" "$length_ms" ||
+            fail "$route: $name was heard from $got_start to $got_end ms, where it lasts $lasts ms"
+        last_asked=$asked last_got=$got_start
         # A wrap would jump from one extreme to the other within a frame.
         [ "$delta" -lt 16384 ] || fail "$route: $name jumps by $delta in one frame: it wrapped"
         figures=$(stats "$from" "$to")
