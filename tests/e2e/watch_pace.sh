@@ -46,10 +46,20 @@ before=$(wc -l <"$samples")
 start_focus_taker
 xdotool windowactivate --sync "$other" 2>/dev/null || true
 paused_from=$EPOCHREALTIME
+# shown_tick: the lap's tick a screenshot shows, taken again while one shows none.
+shown_tick()
+{
+    local i line
+    for i in $(seq 5); do
+        line=$(timed_tick)
+        [ "${line#* }" = 0 ] || { echo "${line#* }"; return; }
+    done
+    fail "no screenshot showed a frame of the lap while the focus was elsewhere (timed.png)"
+}
 sleep 0.5
-frozen=$(timed_tick)
+frozen=$(shown_tick)
 sleep $((PAUSE_S - 1))
-[ "$(timed_tick | cut -d' ' -f2)" = "${frozen#* }" ] || fail "the replay played on while its window was without the focus"
+[ "$(shown_tick)" = "$frozen" ] || fail "the replay played on while its window was without the focus"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 paused_s=$(awk -v a="$paused_from" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }')
 stop_process "$other_pid"
