@@ -174,6 +174,8 @@ static int play()
     }
     sleep_until(start, END_MS);
     remove_sound();
+    for (SAMPLE *sample : samples)
+        destroy_sample(sample);
     fputs(told, stdout);
     return 0;
 }

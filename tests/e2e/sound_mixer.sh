@@ -33,6 +33,7 @@ ROUTES=(
 
 # The library keeps its list of sound drivers with its X system driver.
 start_x
+play_copy
 dir="$E2E_WORK/pulse"
 mkdir -p "$dir/runtime/pulse" "$dir/runtime-none" "$dir/home"
 chmod 700 "$dir/runtime" "$dir/runtime-none"
@@ -67,8 +68,9 @@ for route in "${ROUTES[@]}"; do
         sleep 0.1
     done
     [ "$(stat -c %s "$recording")" -gt 44100 ] || fail "the recorder recorded nothing"
-    env -u PULSE_SERVER HOME="$dir/home" XDG_RUNTIME_DIR="$dir/$runtime" ALSA_CONFIG_PATH="$dir/asound.conf" \
-        "$E2E_MIXER" play >"$E2E_WORK/$route.told" 2>"$E2E_WORK/$route.log" ||
+    # In the environment every run of the game gets, without PULSE_SERVER.
+    (in_play "$dir/asound.conf" "$dir/home" && exec env -u PULSE_SERVER XDG_RUNTIME_DIR="$dir/$runtime" "$E2E_MIXER" play) \
+        >"$E2E_WORK/$route.told" 2>"$E2E_WORK/$route.log" ||
         fail "$route: the tones did not play: $(cat "$E2E_WORK/$route.log")"
     got=$(head -n1 "$E2E_WORK/$route.told")
     [ "$got" = "driver ${driver//-/ }" ] || fail "$route: the sound went to '${got#driver }', not to ${driver//-/ }"
@@ -99,8 +101,9 @@ for route in "${ROUTES[@]}"; do
         near "$(awk -v a="$got_start" -v b="$got_end" 'BEGIN { print b - a }')" "$lasts" "$length_ms" ||
             fail "$route: $name was heard from $got_start to $got_end ms, where it lasts $lasts ms"
         last_asked=$asked last_got=$got_start
-        # A wrap would jump from one extreme to the other within a frame.
-        [ "$delta" -lt 16384 ] || fail "$route: $name jumps by $delta in one frame: it wrapped"
+        # A wrap jumps from one extreme to the other within a frame, by more than any sum
+        # of these tones, clipped or not, moves.
+        [ "$delta" -lt 40000 ] || fail "$route: $name jumps by $delta in one frame: it wrapped"
         figures=$(stats "$from" "$to")
         extremes="$(level "$figures" "Max level" 1) $(level "$figures" "Min level" 1) $(level "$figures" "Max level" 2) $(level "$figures" "Min level" 2)"
         echo "$route: $name at $got_start to $got_end ms, extremes $extremes"
