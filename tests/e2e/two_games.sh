@@ -57,13 +57,32 @@ row_name()
     head -c $((6 * $1)) "$PLAY/hiscore.dat" | tail -c 6
 }
 
+# rank_of NAME: 9 or 10, the rank that holds NAME in hiscore.dat, or nothing.
+rank_of()
+{
+    local r
+    for r in 9 10; do [ "$(row_name "$r")" = "$(printf '%-6s' "$1")" ] && echo "$r"; done
+}
+
+# saved NAME: waits up to ten seconds for NAME to be in the table, as a busy machine may
+# take its time over a confirm.
+saved()
+{
+    local i
+    for i in $(seq 100); do
+        [ -n "$(rank_of "$1")" ] && return
+        sleep 0.1
+    done
+    return 1
+}
+
 # first second: the names, on displays 1 and 2, in the order they are confirmed.
 rounds=0
 while read -r first second; do
     echo "two games in one folder: $first confirmed, then $second"
     play_copy
-    # Ranks 9 and 10 score 0, so a game that scores 0 goes in at rank 9 and a second one
-    # pushes the first down to rank 10, where it stays.
+    # Ranks 9 and 10 score 0, so both games make the table, and the second save must keep
+    # the first one's row.
     zero_scores "$PLAY/hiscore.dat" 9 10
     launch "$DISPLAY_1" "$E2E_WORK/$first.log"
     launch "$DISPLAY_2" "$E2E_WORK/$second.log"
@@ -72,13 +91,14 @@ while read -r first second; do
     type_name "$DISPLAY_1" "$first"
     type_name "$DISPLAY_2" "$second"
     DISPLAY=$DISPLAY_1 press Return
-    sleep 1
+    saved "$first" || fail "$first's row never reached the table: ranks 9 and 10 hold \"$(row_name 9)\" and \"$(row_name 10)\""
     DISPLAY=$DISPLAY_2 press Return
-    sleep 1
-    [ "$(row_name 9)" = "$second   " ] && [ "$(row_name 10)" = "$first   " ] ||
+    saved "$second" || true
+    # Both rows stay, whichever order their scores put them in (a snake may eat on its way).
+    [ -n "$(rank_of "$first")" ] && [ -n "$(rank_of "$second")" ] ||
         fail "after $first then $second, ranks 9 and 10 hold \"$(row_name 9)\" and \"$(row_name 10)\""
     stop_games
-    for rank_name in "9 $second" "10 $first"; do
+    for rank_name in "$(rank_of "$second") $second" "$(rank_of "$first") $first"; do
         file=$(awk -v r="${rank_name% *}" -v n="${rank_name#* }" '$1 == r && $3 == n { print $4 }' "$PLAY/replays/links.txt")
         [ -n "$file" ] || fail "no link for ${rank_name#* } at rank ${rank_name% *}: $(cat "$PLAY/replays/links.txt")"
         [ -s "$PLAY/replays/$file" ] || fail "the kept replay $file of ${rank_name#* } is gone: $(ls -A "$PLAY/replays")"

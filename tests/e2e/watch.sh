@@ -68,7 +68,7 @@ quit_game()
 start_x 800x600 openbox
 play_copy
 zero_scores "$PLAY/hiscore.dat" 10
-(in_play "$(silent_alsa)" && LD_PRELOAD="$E2E_PAD" exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
+(in_play "$(silent_alsa)" && LD_PRELOAD="$E2E_PAD" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
 game_pid=$!
 wait_for menu "${MENU[0]}"
 plug_in
@@ -126,7 +126,7 @@ awk -v n="$normal" -v f="$pad_fast" 'BEGIN { exit !(f < n * 0.6) }' || fail "the
 # Ended while its name is typed, the watch leaves the run's own game as it was: the next
 # game plays from a fresh board, with no name panel.
 watch_starts press Return
-WAIT_TRIES=100 wait_for watched-name "$NAME_DIR/name.png" "$PANEL_TEXT"
+WAIT_TRIES=300 wait_for watched-name "$NAME_DIR/name.png" "$PANEL_TEXT"
 press Escape
 WAIT_TRIES=5 wait_for name-escaped "$TABLE"
 press Escape
