@@ -87,6 +87,10 @@ TEST(ReplayHeader, IsReadLineByLineAsWrittenAndNothingElse)
         {"a theme no build has", replaced(at_game, "theme 2", "theme 9"), "no speed or theme"},
         {"a key no build has", replaced(at_game, "held UP", "held UPP"), "unknown key"},
         {"a game line cut short", replaced(at_game, " bonus 5,7", ""), "where its game began is damaged"},
+        // Counts that would keep the game drawing random numbers for ever, or step back.
+        {"draws no run makes", replaced(at_game, "draws 41", "draws 100000000000"), "where its game began is damaged"},
+        {"draws below zero", replaced(at_game, "draws 41", "draws -1"), "where its game began is damaged"},
+        {"pending ticks below zero", replaced(at_game, "pending 2", "pending -1"), "where its game began is damaged"},
         // The score files' lengths, and the bytes that must make them up exactly.
         {"the score files in another order",
          good.substr(0, good.find(hiscore)) + good.substr(good.find(fida), good.find("# end of header") - good.find(fida)) +

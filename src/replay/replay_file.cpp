@@ -202,6 +202,10 @@ static const char *read_score_copy(HeaderText *h, const char *name, ReplayScoreF
     return nullptr;
 }
 
+// Far more random numbers than a run draws in months of play, yet few enough that a
+// damaged count cannot keep the game drawing them for more than a moment.
+static const long MOST_GAME_DRAWS = 10000000;
+
 // "# game speed S theme T music M effects E draws N pending P bonus X,Y held NAME ...":
 // where a kept replay's game began.
 static const char *read_game_start(const char *line, ReplayGameStart *game)
@@ -212,8 +216,11 @@ static const char *read_game_start(const char *line, ReplayGameStart *game)
                &game->pending_ticks, &game->bonus_x, &game->bonus_y, &used) != 8 || !used)
         return "the replay's line where its game began is damaged";
     if (game->speed_level < 1 || game->speed_level > SPEED_LEVEL_COUNT || game->theme < 1 ||
-        game->theme > THEME_COUNT || game->draws < 0 || game->pending_ticks < 0 || game->pending_ticks > 1000000)
+        game->theme > THEME_COUNT)
         return "the replay's line where its game began names no speed or theme of this Coil";
+    if (game->draws < 0 || game->draws > MOST_GAME_DRAWS || game->pending_ticks < 0 ||
+        game->pending_ticks > 1000000)
+        return "the replay's line where its game began is damaged";
     ScriptCommand command;
     const char *word;
     game->held_count = 0;
