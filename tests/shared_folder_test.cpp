@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "base/host.h"
 #include "base/safe_files.h"
 #include "game/counters.h"
 #include "game/name_entry.h"
@@ -76,6 +79,41 @@ TEST_F(SharedFolder, ARowSavedMeanwhileByAnotherGameStays)
     EXPECT_EQ(name_at(saved, 4), "me    ");
     EXPECT_EQ(ranking.fits[4], 1);
     EXPECT_EQ(ranking.fits[3], 0);
+}
+
+static int rows_saved;
+static void count_row_saved()
+{
+    rows_saved++;
+}
+
+// A table that never reached the disk is not taken for saved: the kept replays' links,
+// which follow the table on file, are left as they are.
+TEST_F(SharedFolder, ATableThatCannotBeWrittenIsNotTakenForSaved)
+{
+    write_bytes(HIGH_SCORE_FILE, table_file(FALLING));
+    set_score(300);
+    if (rank_finished_game())
+        start_name_entry();
+    type_name("me");
+    void (*old_hook)() = host.row_saved;
+    host.row_saved = count_row_saved;
+    rows_saved = 0;
+    // A file size limit cuts the write short, as a full disk does.
+    struct rlimit old_limit, small;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    small = old_limit;
+    small.rlim_cur = 100;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    testing::internal::CaptureStderr();
+    save_player_row();
+    std::string said = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    host.row_saved = old_hook;
+    EXPECT_NE(said.find("cannot write hiscore.dat"), std::string::npos) << said;
+    EXPECT_EQ(rows_saved, 0);
 }
 
 // Other games filled the table with better rows: nothing is written, and one line says so.

@@ -72,6 +72,7 @@ void build_new_table()
             new_table.rows[i - 1] = stored_table.rows[i - 1];
         if (ranking.fits[i] == 1 && !shifting) {
             copy_player_row(&new_table.rows[i - 1]);
+            claim_row(i);
             shifting = 1;
         }
         if (shifting) {
@@ -82,9 +83,6 @@ void build_new_table()
                 shifting = 0;
         }
     }
-    for (int k = 1; k <= 10; k++)
-        if (ranking.fits[k])
-            claim_row(k);
 }
 
 int save_player_row()
@@ -96,8 +94,8 @@ int save_player_row()
     pause_in_save(SAVE_PAUSE_HOLDING_LOCK);
     if (entered) {
         build_new_table();
-        save_high_scores();
-        if (host.row_saved)
+        // A table that did not reach the disk keeps its old rows there, so their replays stay as linked.
+        if (save_high_scores() && host.row_saved)
             host.row_saved();
     } else {
         fprintf(stderr, "coil: %.*s's %d no longer makes the table, which other games filled meanwhile\n",

@@ -313,8 +313,10 @@ int record_session()
 
 void keep_row_replay()
 {
+    // The row goes in at the first rank it fits, as the table is built; a damaged table's
+    // later fits hold other players' rows.
     int rank = 0;
-    for (int k = 1; k <= 10; k++)
+    for (int k = 10; k >= 1; k--)
         if (ranking.fits[k])
             rank = k;
     if (!recording() || !rank)

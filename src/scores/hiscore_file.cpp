@@ -68,11 +68,11 @@ void load_high_scores()
     close_table();
 }
 
-void save_high_scores()
+int save_high_scores()
 {
     bytes_written = 0;
     walk_table(&new_table, write_char, write_digit);
-    save_score_file(HIGH_SCORE_FILE, table_bytes, sizeof table_bytes);
+    return save_score_file(HIGH_SCORE_FILE, table_bytes, sizeof table_bytes);
 }
 
 void read_top_score()

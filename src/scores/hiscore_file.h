@@ -20,6 +20,6 @@ extern HighScoreTable new_table;
 
 
 void load_high_scores();
-void save_high_scores();
+int save_high_scores();
 void read_top_score();
 
