@@ -1,12 +1,10 @@
 // scores_test.cpp: the score file, ranking and insertion, name entry, the challenge record
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 
 #include "base/clock.h"
@@ -385,19 +383,8 @@ TEST_F(Scores, UnwritableFilesAreReportedAndChangeNothing)
 
 TEST_F(Scores, AFullDiskIsReported)
 {
-    // A file size limit cuts the write short as a full disk does, on a regular file the
-    // save accepts (a device such as /dev/full is refused before any write).
+    // On a regular file the save accepts (a device such as /dev/full is refused before any write).
     unlink(HIGH_SCORE_FILE);
-    struct rlimit old_limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    struct rlimit small = old_limit;
-    small.rlim_cur = 100;
-    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    testing::internal::CaptureStderr();
-    save_high_scores();
-    std::string said = testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
+    std::string said = said_with_writes_cut_short([] { save_high_scores(); });
     EXPECT_NE(said.find("cannot write hiscore.dat"), std::string::npos) << said;
 }

@@ -3,13 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -99,18 +97,7 @@ TEST_F(SharedFolder, ATableThatCannotBeWrittenIsNotTakenForSaved)
     void (*old_hook)() = host.row_saved;
     host.row_saved = count_row_saved;
     rows_saved = 0;
-    // A file size limit cuts the write short, as a full disk does.
-    struct rlimit old_limit, small;
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    small = old_limit;
-    small.rlim_cur = 100;
-    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    testing::internal::CaptureStderr();
-    save_player_row();
-    std::string said = testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
+    std::string said = said_with_writes_cut_short([] { save_player_row(); });
     host.row_saved = old_hook;
     EXPECT_NE(said.find("cannot write hiscore.dat"), std::string::npos) << said;
     EXPECT_EQ(rows_saved, 0);

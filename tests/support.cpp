@@ -3,11 +3,13 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <ftw.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -233,4 +235,20 @@ void set_score(int total)
     clear_counters();
     for (int n = 0; n < 4; n++, total /= 10)
         counters.score_digits[n] = total % 10;
+}
+
+std::string said_with_writes_cut_short(void (*save)())
+{
+    struct rlimit old_limit, small;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    small = old_limit;
+    small.rlim_cur = 100;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    testing::internal::CaptureStderr();
+    save();
+    std::string said = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    return said;
 }

@@ -63,3 +63,6 @@ std::vector<unsigned char> table_file(const std::vector<int> &totals, const std:
 extern const std::vector<int> FALLING;
 // The finished game's score, its other counters 0.
 void set_score(int total);
+// Runs save with every write past 100 bytes refused, as a full disk refuses it, and
+// returns what it said on stderr.
+std::string said_with_writes_cut_short(void (*save)());
