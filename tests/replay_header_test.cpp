@@ -23,7 +23,7 @@ static std::string written_header()
     std::string path = dir + "/header";
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_GE(fd, 0);
-    EXPECT_EQ(write_replay_header(fd, dir.c_str(), "2027-01-02 10:00:00 +0000"), 1);
+    EXPECT_EQ(write_replay_header(fd, dir.c_str(), "2027-01-02 10:00:00 +0000"), 0);
     close(fd);
     std::ifstream in(path);
     std::stringstream s;

@@ -186,6 +186,57 @@ TEST(Replay, ADamagedReplayOrAnotherBuildsGetsOneLineAndStatus2)
     EXPECT_EQ(unwritable.errors.rfind("coil: cannot write the replay ", 0), 0u) << unwritable.errors;
 }
 
+// A command run in `dir` under a time limit, so that one that hangs fails the test instead.
+static RunResult run_limited(const std::string &dir, const std::string &command)
+{
+    std::string line = "cd '" + dir + "' && env -u DISPLAY timeout 10 " + command + " > out.txt 2> errors.txt";
+    int raw = system(line.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    result.errors = slurp(dir + "/errors.txt");
+    return result;
+}
+
+// What is no regular file where a replay is read or written: a FIFO with no writer holds
+// open() for ever, a full one holds write(), a device reads for ever, a folder reads as nothing.
+TEST(Replay, AFifoADeviceOrAFolderForAReplayGetsOneLineAtOnce)
+{
+    std::string dir = make_play_dir();
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
+    const struct {
+        const char *command;
+        int status;
+        const char *says;   // before the file's path
+        bool writes;
+    } WAYS[] = {
+        {"'" COIL_GAME "' --replay", 2, "coil: ", false},
+        {"'" COIL_GAME "' --record", 2, "coil: cannot write the replay ", true},
+        {"'" COIL_HEADLESS "'", 1, "coil-headless: cannot read ", false},
+        {"'" COIL_HEADLESS "' --verify", 2, "coil-headless: cannot read ", false},
+        {"'" COIL_HEADLESS "' --record", 1, "coil-headless: cannot write ", true},
+    };
+    for (const auto &way : WAYS)
+        for (const std::string &file : {dir + "/fifo", std::string("/dev/zero"), dir + "/folder"}) {
+            RunResult run = run_limited(dir, std::string(way.command) + " '" + file + "' < /dev/null");
+            std::string why = way.writes && file == dir + "/folder" ? "Is a directory" : "not a regular file";
+            EXPECT_EQ(run.status, way.status) << way.command << " " << file << ": " << run.errors;
+            EXPECT_EQ(run.errors, way.says + file + ": " + why + "\n") << way.command << " " << file;
+        }
+    // The kept replays' side file, and a recording left by a run that is over, as FIFOs.
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    for (const std::string &name : {std::string("links.txt"), ".session-" + std::to_string(gone) + ".replay"}) {
+        std::string play = make_play_dir();
+        ASSERT_EQ(mkdir((play + "/replays").c_str(), 0755), 0);
+        ASSERT_EQ(mkfifo((play + "/replays/" + name).c_str(), 0644), 0);
+        RunResult run = run_limited(play, "'" COIL_HEADLESS "' --keep < /dev/null");
+        EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
+    }
+}
+
 // The scratch folder of a replay under $TMPDIR, however the replay ends.
 static int scratch_folders(const std::string &tmp)
 {

@@ -13,6 +13,7 @@
 
 #include "base/clock.h"
 #include "base/host.h"
+#include "base/safe_files.h"
 #include "input/keys.h"
 #include "input/pad.h"
 #include "replay/recorder.h"
@@ -558,9 +559,11 @@ int main(int argc, char **argv)
         fprintf(stderr, "%s", USAGE);
         return 2;
     }
-    script = named ? fopen(named, "r") : stdin;
+    // A named FIFO would hold the runner in open() for a writer that may never come; a
+    // pipe comes on standard input.
+    script = named ? open_regular_for_reading(named) : stdin;
     if (!script) {
-        fprintf(stderr, "coil-headless: cannot read %s: %s\n", named, strerror(errno));
+        fprintf(stderr, "coil-headless: cannot read %s: %s\n", named, file_problem(errno));
         return verifying ? 2 : 1;
     }
     // Read a line at a time, a replay of any length stays a few kilobytes in memory.

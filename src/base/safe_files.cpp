@@ -11,7 +11,7 @@
 // O_NONBLOCK lets open() return on a FIFO; fstat then turns away what is not a regular
 // file. Opening a FIFO with no reader for writing fails with ENXIO, which only a file of
 // another kind gives.
-static int open_regular(const char *path, int flags, mode_t mode)
+int open_regular(const char *path, int flags, mode_t mode)
 {
     int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -48,19 +48,19 @@ const char *file_problem(int error)
     return error == EINVAL ? "not a regular file" : strerror(error);
 }
 
-static int write_all_at_start(int fd, const void *bytes, size_t size)
+int write_all(int fd, const void *bytes, size_t size, off_t at)
 {
-    const char *at = (const char *)bytes;
-    off_t offset = 0;
+    const char *from = (const char *)bytes;
     while (size > 0) {
-        ssize_t n = pwrite(fd, at, size, offset);
+        ssize_t n = at < 0 ? write(fd, from, size) : pwrite(fd, from, size, at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return n < 0 ? errno : EIO;
-        at += n;
-        offset += n;
+        from += n;
         size -= (size_t)n;
+        if (at >= 0)
+            at += n;
     }
     return 0;
 }
@@ -102,7 +102,7 @@ int write_start_durably(const char *path, const void *bytes, size_t size)
     int fd = open_regular(path, O_WRONLY | O_CREAT, 0644);
     if (fd < 0)
         return errno;
-    int error = write_all_at_start(fd, bytes, size);
+    int error = write_all(fd, bytes, size, 0);
     if (!error)
         error = sync_file_and_folder(fd, path);
     if (close(fd) != 0 && !error)
@@ -120,7 +120,7 @@ int replace_durably(const char *path, const void *bytes, size_t size)
     int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return errno;
-    int error = write_all_at_start(fd, bytes, size);
+    int error = write_all(fd, bytes, size, 0);
     if (!error && had_old && fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;
     if (!error && fsync(fd) != 0)

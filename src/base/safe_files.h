@@ -1,6 +1,8 @@
 // safe_files.h: the player's small files, opened without blocking and saved so that a power cut keeps them whole
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 
@@ -8,9 +10,16 @@
 // game in open() or read(). Returns null with errno set, ENOENT for a missing file and
 // EINVAL for one that is not a regular file (see file_problem).
 FILE *open_regular_for_reading(const char *path);
+// The same for open()'s `flags` and `mode`: the descriptor, or -1 with errno set as above.
+int open_regular(const char *path, int flags, mode_t mode);
 
 // The reason to give for errno after a failed open_regular_for_reading or save.
 const char *file_problem(int error);
+
+// Writes all `size` bytes, as many calls as it takes: from offset `at` of the file, or at its
+// own offset when `at` is negative. Returns 0, or the errno of what failed (EIO for a file
+// that takes no more and says not why).
+int write_all(int fd, const void *bytes, size_t size, off_t at = -1);
 
 // Writes `size` bytes over the start of `path` in one go, keeping the bytes past them, the
 // file's mode and its links, and making it (0644 less the umask) when it is missing; then

@@ -35,13 +35,13 @@ const char *start_recording(const char *path, const char *score_folder)
 {
     if (strlen(path) >= sizeof replay_path)
         return "the replay's path is too long";
-    int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A FIFO or a device would hold the game in a write once it is full, and cannot be cut.
+    int fd = open_regular(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
-        return strerror(errno);
+        return file_problem(errno);
     time_t now = time(nullptr);
     strftime(recorded_at, sizeof recorded_at, "%Y-%m-%d %H:%M:%S %z", localtime(&now));
-    if (!write_replay_header(fd, score_folder, recorded_at)) {
-        int error = errno;
+    if (int error = write_replay_header(fd, score_folder, recorded_at)) {
         close(fd);
         unlink(path);
         return strerror(error);
@@ -75,8 +75,8 @@ static void append(const char *text)
 // Writes the wake-up's lines; a full disk stops the replay rather than leave a wrong one.
 static void flush_pending()
 {
-    if (!write_failed && !write_all(replay_fd, pending.data(), pending.size())) {
-        int error = errno;
+    int error = write_failed ? 0 : write_all(replay_fd, pending.data(), pending.size());
+    if (error) {
         // The part of the wake-up that fitted is taken back: the replay ends at a whole line.
         if (ftruncate(replay_fd, bytes_written) != 0)
             error = errno;
@@ -177,7 +177,7 @@ static int copy_range(int from, long at, long length, int to)
         ssize_t n = pread(from, buffer, length < (long)sizeof buffer ? (size_t)length : sizeof buffer, at);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0 || !write_all(to, buffer, (size_t)n))
+        if (n <= 0 || write_all(to, buffer, (size_t)n) != 0)
             return 0;
         at += n;
         length -= n;
@@ -194,8 +194,8 @@ static int write_cut(int from, const char *date, long start_at, long lines_at, l
         return 0;
     std::string opening = replay_header_opening(date);
     long marking = lines_at - start_at - (long)strlen(GAME_START_END);
-    int ok = write_all(to, opening.data(), opening.size()) && copy_range(from, start_at, marking, to) &&
-             write_all(to, "# end of header\n", 16) && copy_range(from, lines_at, end - lines_at, to) &&
+    int ok = !write_all(to, opening.data(), opening.size()) && copy_range(from, start_at, marking, to) &&
+             !write_all(to, "# end of header\n", 16) && copy_range(from, lines_at, end - lines_at, to) &&
              sync_file_and_folder(to, path) == 0;
     if (close(to) != 0)
         ok = 0;
@@ -213,7 +213,7 @@ int keep_game_recording(const char *path)
 
 int cut_game_recording(const char *from_path, const char *row_line, const char *path)
 {
-    FILE *from = fopen(from_path, "re");
+    FILE *from = open_regular_for_reading(from_path);
     if (!from)
         return 0;
     char line[512], date[64] = "";

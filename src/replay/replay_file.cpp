@@ -32,25 +32,6 @@ int join_path(char *path, size_t size, const char *folder, const char *name)
     return n >= 0 && (size_t)n < size;
 }
 
-int write_all(int fd, const char *text, size_t length)
-{
-    while (length > 0) {
-        ssize_t n = write(fd, text, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return 0;
-        text += n;
-        length -= (size_t)n;
-    }
-    return 1;
-}
-
-static int write_text(int fd, const char *text)
-{
-    return write_all(fd, text, strlen(text));
-}
-
 // Reads the file as it is now into `copy`.
 static void read_score_file(const char *path, ReplayScoreFile *copy)
 {
@@ -105,9 +86,9 @@ int write_replay_header(int fd, const char *folder, const char *recorded_at)
 {
     std::string text = replay_header_opening(recorded_at);
     if (!score_file_lines(folder, &text))
-        return 0;
+        return ENAMETOOLONG;
     text += "# end of header\n";
-    return write_text(fd, text.c_str());
+    return write_all(fd, text.data(), text.size());
 }
 
 std::string game_start_lines(const char *folder, const char *carried, const int *held, int held_count)
@@ -343,8 +324,8 @@ const char *write_score_copies(const ReplayHeader *header, const char *folder)
         int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0)
             return "cannot write the recorded score files into the scratch folder";
-        int written = write_all(fd, (const char *)copy.bytes, copy.kept);
-        if (close(fd) != 0 || !written)
+        int error = write_all(fd, copy.bytes, copy.kept);
+        if (close(fd) != 0 || error)
             return "cannot write the recorded score files into the scratch folder";
     }
     return nullptr;

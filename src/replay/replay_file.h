@@ -51,7 +51,7 @@ extern const char REPLAY_MAGIC[];
 extern const char RULES_NAME[];
 
 // Writes the header for the score files in `folder` as they are now, with the recording's
-// date. Returns 0 when the file could not be written.
+// date. Returns 0, or the errno of what failed.
 int write_replay_header(int fd, const char *folder, const char *recorded_at);
 
 // The header's lines up to its score files: what a kept replay's header starts with too.
@@ -82,9 +82,6 @@ int read_row_claim(const char *line, char name[6], int score_digits[4]);
 // Writes the header's score files into `folder` as they were; a file that was absent is
 // left absent. Returns null, or why a file could not be written.
 const char *write_score_copies(const ReplayHeader *header, const char *folder);
-
-// Writes all `length` bytes, as many calls as it takes; returns 0 when the file will take no more.
-int write_all(int fd, const char *text, size_t length);
 
 // `folder`/`name`, or `name` alone when the folder is empty, into `path` of `size` bytes.
 // Returns 0 when it does not fit.

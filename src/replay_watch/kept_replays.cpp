@@ -79,7 +79,7 @@ static int read_links(const HighScoreTable &table)
 {
     for (Link &link : links)
         link.present = 0;
-    FILE *file = fopen(LINKS_FILE, "r");
+    FILE *file = open_regular_for_reading(LINKS_FILE);
     if (!file)
         return 0;
     char line[256];
@@ -178,7 +178,7 @@ static void row_claim_tail(const HighScoreEntry &row, char *tail, size_t size)
 // The last line of a file, without its newline.
 static int last_line(const char *path, char *line, size_t size)
 {
-    FILE *file = fopen(path, "re");
+    FILE *file = open_regular_for_reading(path);
     if (!file)
         return 0;
     char buffer[512];
@@ -203,7 +203,7 @@ static int claims_row(const char *line, const char *tail)
 // The first line of a recording that claims the row, into `line`.
 static int find_row_claim(const char *path, const char *tail, char *line, size_t size)
 {
-    FILE *file = fopen(path, "re");
+    FILE *file = open_regular_for_reading(path);
     if (!file)
         return 0;
     char buffer[512];
@@ -349,7 +349,7 @@ static int watchable(const char *file)
     static ReplayHeader header;
     char path[160];
     snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, file);
-    FILE *replay = fopen(path, "re");
+    FILE *replay = open_regular_for_reading(path);
     if (!replay)
         return 0;
     int lines;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/safe_files.h"
 #include "input/keys.h"
 #include "replay/replay_file.h"
 #include "replay/script.h"
@@ -116,9 +117,10 @@ const char *load_replay(const char *path)
     static char why[512];
     if (replay_file)
         fclose(replay_file);
-    replay_file = fopen(path, "re");
+    // A FIFO would hold the start-up in open(), a device feed it for ever.
+    replay_file = open_regular_for_reading(path);
     if (!replay_file) {
-        snprintf(why, sizeof why, "%s: %s", path, strerror(errno));
+        snprintf(why, sizeof why, "%s: %s", path, file_problem(errno));
         return why;
     }
     return check_replay(path, replay_file);
