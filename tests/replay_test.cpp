@@ -266,16 +266,25 @@ TEST(Replay, NoScratchFolderIsLeftBySignalsOrAFullDisk)
         EXPECT_EQ(slurp(dir + "/status.txt"), std::to_string(128 + signal.number) + "\n") << signal.name;
         EXPECT_EQ(scratch_folders(tmp), 0) << signal.name;
     }
-    // A $TMPDIR with room for the folder and not for its files.
+    // A disk that cuts the folder's files short at 100 bytes, and, where a tmpfs can be
+    // mounted, one with room for the folder and not for its files.
     std::string small = dir + "/small";
     ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
-    if (system(("mount -t tmpfs -o size=4k,nr_inodes=3 none '" + small + "' 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "no tmpfs could be mounted to fill";
-    std::string command = "cd '" + dir + "' && TMPDIR='" + small + "' '" COIL_HEADLESS "' good.replay > /dev/null 2> full.txt";
-    int raw = system(command.c_str());
-    EXPECT_EQ(WEXITSTATUS(raw), 2) << slurp(dir + "/full.txt");
-    EXPECT_EQ(scratch_folders(small), 0) << slurp(dir + "/full.txt");
-    (void)system(("umount '" + small + "'").c_str());
+    int mounted = system(("mount -t tmpfs -o size=4k,nr_inodes=3 none '" + small + "' 2>/dev/null").c_str()) == 0;
+    const struct {
+        std::string tmpdir, limit;
+    } FULL[] = {{tmp, "prlimit --fsize=100 "}, {small, ""}};
+    for (const auto &full : FULL) {
+        if (full.tmpdir == small && !mounted)
+            continue;
+        std::string command = "cd '" + dir + "' && trap '' XFSZ && TMPDIR='" + full.tmpdir + "' " + full.limit + "'" COIL_HEADLESS
+                              "' good.replay > /dev/null 2> full.txt";
+        int raw = system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(raw), 2) << full.tmpdir << ": " << slurp(dir + "/full.txt");
+        EXPECT_EQ(scratch_folders(full.tmpdir), 0) << full.tmpdir << ": " << slurp(dir + "/full.txt");
+    }
+    if (mounted)
+        (void)system(("umount '" + small + "'").c_str());
 }
 
 // Recorded where the file is there already, or where the disk fills up as the run goes on:
@@ -297,17 +306,13 @@ TEST(Replay, ARecordingOverAnOldFileOrOntoAFullDiskReplaysAsFarAsItGoes)
     EXPECT_EQ(again.status, 0) << again.errors;
     EXPECT_EQ(again.lines, plain.lines);
 
-    std::string small = dir + "/small";
-    ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
-    if (system(("mount -t tmpfs -o size=8k none '" + small + "' 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "no tmpfs could be mounted to fill";
-    RunResult full = run_headless(dir, script, "--record '" + small + "/run.replay'");
+    // The disk fills up once 8 KiB of the replay are written.
+    RunResult full = run_headless(dir, script, "--record cut.replay", 8192);
     EXPECT_EQ(full.status, 0) << full.errors;
     EXPECT_EQ(full.lines, plain.lines) << "the full disk changed the run";
     EXPECT_NE(full.errors.find("; it ends here\n"), std::string::npos) << full.errors;
     EXPECT_EQ(std::count(full.errors.begin(), full.errors.end(), '\n'), 1) << full.errors;
-    RunResult cut = replay(small + "/run.replay", "--trace");
-    (void)system(("umount '" + small + "'").c_str());
+    RunResult cut = replay(dir + "/cut.replay", "--trace");
     EXPECT_EQ(cut.status, 0) << cut.errors;
     ASSERT_GT(cut.lines.size(), 100u);
     ASSERT_LT(cut.lines.size(), plain.lines.size());

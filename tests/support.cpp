@@ -151,7 +151,7 @@ static std::string slurp(const std::string &path)
     return s.str();
 }
 
-RunResult run_headless(const std::string &dir, const std::string &script, const std::string &options)
+RunResult run_headless(const std::string &dir, const std::string &script, const std::string &options, long file_limit)
 {
     std::string script_path = dir + "/script.txt";
     std::string out_path = dir + "/trace.txt";
@@ -160,8 +160,15 @@ RunResult run_headless(const std::string &dir, const std::string &script, const 
         std::ofstream s(script_path);
         s << script;
     }
-    std::string command = "cd '" + dir + "' && COIL_CHECK_BACKDROP=1 exec '" COIL_HEADLESS "' " + options + " < '" + script_path + "' > '" +
-                          out_path + "' 2> '" + err_path + "'";
+    std::string limit = file_limit > 0 ? "prlimit --fsize=" + std::to_string(file_limit) + " " : "";
+    std::string run = "COIL_CHECK_BACKDROP=1 exec " + limit + "'" COIL_HEADLESS "' " + options + " < '" + script_path +
+                      "' 2> '" + err_path + "'";
+    std::string command = "cd '" + dir + "' && " + run + " > '" + out_path + "'";
+    // The trace goes through a pipe, which no size limit touches; SIGXFSZ ignored turns a
+    // write past the limit into an error, as a full disk refuses it.
+    if (file_limit > 0)
+        command = "cd '" + dir + "' && trap '' XFSZ && { (" + run + "); echo $? > status.txt; } | cat > '" + out_path +
+                  "'; exit $(cat status.txt)";
     int raw = system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);

@@ -38,8 +38,10 @@ struct RunResult {
 
 // Runs coil-headless in `dir` with `script` on its standard input and `options` before it,
 // with the backdrop check on; a run that trips the check or runs away without waiting
-// fails the test.
-RunResult run_headless(const std::string &dir, const std::string &script, const std::string &options = "");
+// fails the test. With `file_limit`, every file the runner writes stops at that many
+// bytes, as on a disk that fills up.
+RunResult run_headless(const std::string &dir, const std::string &script, const std::string &options = "",
+                       long file_limit = 0);
 
 // Runner script lines that tap KEY once before each of `count` ticks: one step a tick,
 // where a held key would step once and then wait out the repeat delay.
