@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# A replay watched on screen keeps the recorded pace all along and pauses while its window
-# is without the focus: a recorded game whose snake laps its row is watched under openbox,
-# and every screenshot taken along the way must be one of the runner's frames of that lap,
-# at the tick the clock gives, less the time the focus was elsewhere.
+# A replay watched on screen keeps the recorded pace all along, pauses while its window is
+# without the focus, and catches up after a stall of the whole game: a recorded game whose
+# snake laps its row is watched under openbox, and every screenshot taken along the way
+# must be one of the runner's frames of that lap, at the tick the clock gives, less the
+# time the focus was elsewhere.
 . "$(dirname "$0")/lib.sh"
 need_tools openbox xlogo
 RATE=14
 # How far, in ticks, a screenshot's tick may stray from the clock: a grab takes a tick or two.
 SLACK=4
 PAUSE_S=2
+# Half a lap and more at 14 ticks a second, so that ticks lost in it show past the lap's wrap.
+STALL_S=2.4
 
 lap_snaps
 start_x 1920x1080 openbox
-# The run recorded: the menu, the game entered, then 40 s of a tick a wake-up.
+# The run recorded: the menu, the game entered, then 50 s of a tick a wake-up.
 play_copy
 script=$'tick\nkeys ENTER\nidle\nkeys\ntick 7'
-for i in $(seq $((40 * RATE))); do script+=$'\ntick'; done
+for i in $(seq $((50 * RATE))); do script+=$'\ntick'; done
 (cd "$PLAY" && printf '%s\n' "$script" | "$COIL_HEADLESS" --record "$E2E_WORK/lap.replay" >/dev/null 2>"$E2E_WORK/record.log") ||
     fail "the runner could not record the lap: $(cat "$E2E_WORK/record.log")"
 
@@ -66,15 +69,25 @@ stop_process "$other_pid"
 sample 4
 [ $(($(wc -l <"$samples") - before)) -ge 6 ] || fail "too few screenshots showed a frame of the lap after the pause"
 
+# The game stopped as a busy machine can stop it: the timer's ticks held back all come
+# when it goes on, and are played at once.
+stalled=$(wc -l <"$samples")
+kill -STOP "$game_pid"
+sleep $STALL_S
+kill -CONT "$game_pid"
+sleep 1.5
+sample 4
+[ $(($(wc -l <"$samples") - stalled)) -ge 6 ] || fail "too few screenshots showed a frame of the lap after the stall"
+
 # Each screenshot's tick against the first one's and the clock, less the pause, wrapped into a lap.
-awk -v rate=$RATE -v lap=$LAP -v slack=$SLACK -v before="$before" -v paused="$paused_s" '
+awk -v rate=$RATE -v lap=$LAP -v slack=$SLACK -v before="$before" -v stalled="$stalled" -v paused="$paused_s" '
     NR == 1 { t0 = $1; p0 = $2 }
     {
         d = ($2 - p0) - rate * ($1 - t0 - (NR > before ? paused : 0))
         k = (d + lap / 2) / lap
         laps = int(k) > k ? int(k) - 1 : int(k)
         d -= lap * laps
-        printf "  %s %+.1f\n", (NR > before ? "after" : "before"), d
+        printf "  %s %+.1f\n", (NR > stalled ? "after the stall" : NR > before ? "after" : "before"), d
         if (d > slack || d < -slack) bad = 1
     }
     END { exit bad }' "$samples" >"$E2E_WORK/drift" ||
@@ -83,4 +96,4 @@ $(cat "$E2E_WORK/drift")"
 cat "$E2E_WORK/drift"
 press Escape
 expect_exit_0 "Escape while watching"
-echo "the replay kept the recorded pace before and after a ${paused_s} s pause without the focus, which held it"
+echo "the replay kept the recorded pace before and after a ${paused_s} s pause without the focus, which held it, and caught up after a ${STALL_S} s stall"
