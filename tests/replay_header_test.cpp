@@ -189,14 +189,17 @@ TEST(ReplayScratch, HoldsTheHeadersScoreFilesAndLinksToTheDatafilesAndNothingEls
     want.push_back(SCORE_FILES[0]);
     std::sort(want.begin(), want.end());
 
-    // A folder named for it, holding another run's files: made over.
+    // A folder named for it, made by an earlier replay and holding another run's files: made
+    // over, its mark kept.
     std::string given = make_play_dir() + "/scores";
-    ASSERT_EQ(mkdir(given.c_str(), 0755), 0);
+    char path[4096];
+    ASSERT_EQ(make_scratch_folder(&header, given.c_str(), path, sizeof path), nullptr);
     write_bytes(given + "/hiscore.dat", std::vector<unsigned char>(400, 1));
     write_bytes(given + "/qvnsfida.dat", std::vector<unsigned char>(16, 1));
-    char path[4096];
     EXPECT_EQ(make_scratch_folder(&header, given.c_str(), path, sizeof path), nullptr);
-    EXPECT_EQ(names_in(given), want);
+    std::vector<std::string> marked = want;
+    marked.insert(marked.begin(), ".coil-replay-folder");
+    EXPECT_EQ(names_in(given), marked);
     EXPECT_EQ(read_bytes(given + "/hiscore.dat"), table);
     for (const AssetCatalogueEntry &entry : ASSET_CATALOGUE) {
         char target[4096] = {};

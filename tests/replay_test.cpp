@@ -90,6 +90,61 @@ TEST(Replay, ARecordingReplaysToTheSameTraceAndScoreFiles)
     }
 }
 
+// Every entry under `dir` but the runner's script and output, its kind, its link's target
+// and its bytes' sum, one a line.
+static std::string folder_state(const std::string &dir)
+{
+    std::string out = dir + ".state";
+    std::string entries = "find . ! -name script.txt ! -name trace.txt ! -name errors.txt";
+    std::string command = "cd '" + dir + "' && { " + entries + " -printf '%p %y %l\\n' | sort; " + entries +
+                          " -type f | sort | xargs -r md5sum; } > '" + out + "'";
+    (void)system(command.c_str());
+    return slurp(out);
+}
+
+// --scores DIR writes the replay's score files and datafile links into DIR: a folder of
+// the player's would lose its files to them.
+TEST(Replay, TheRunnerKeepsAReplaysFilesOnlyInAFolderOfItsOwn)
+{
+    std::string dir = open_table_dir();
+    run_headless(dir, session_script(), "--record '" + dir + "/run.replay'");
+    std::string play = open_table_dir();
+    write_bytes(play + "/qvnsfida.dat", std::vector<unsigned char>(16, 'x'));
+    ASSERT_EQ(mkdir((play + "/replays").c_str(), 0755), 0);
+    write_bytes(play + "/replays/links.txt", {'1', '\n'});
+    std::string notes = make_play_dir() + "/notes";
+    ASSERT_EQ(mkdir(notes.c_str(), 0755), 0);
+    write_bytes(notes + "/notes.txt", {'n'});
+    const struct {
+        const char *what;
+        std::string run_in, given, folder;
+    } REFUSED[] = {
+        {"a play folder", dir, play, play},
+        {"the current folder, a play folder", play, ".", play},
+        {"the current folder by its path", play, play, play},
+        {"a folder holding a file of its own", dir, notes, notes},
+        {"a file", dir, "run.replay", dir},
+    };
+    for (const auto &c : REFUSED) {
+        std::string before = folder_state(c.folder);
+        RunResult refused = run_headless(c.run_in, "", "--scores '" + c.given + "' '" + dir + "/run.replay'");
+        EXPECT_EQ(refused.status, 2) << c.what;
+        EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1) << c.what << ": " << refused.errors;
+        EXPECT_EQ(folder_state(c.folder), before) << c.what;
+    }
+    // A new folder, an empty one, and either again: the same results each time.
+    std::string empty = dir + "/empty";
+    ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+    RunResult first = run_headless(dir, "", "--scores '" + dir + "/new' run.replay");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    for (const std::string &folder : {dir + "/new", empty, empty}) {
+        RunResult again = run_headless(dir, "", "--scores '" + folder + "' run.replay");
+        EXPECT_EQ(again.status, 0) << folder << ": " << again.errors;
+        EXPECT_EQ(again.lines, first.lines) << folder;
+        EXPECT_EQ(read_bytes(folder + "/hiscore.dat"), read_bytes(dir + "/new/hiscore.dat")) << folder;
+    }
+}
+
 TEST(Replay, TheRunnerSaysWhatEachGameCameTo)
 {
     std::string dir = open_table_dir();

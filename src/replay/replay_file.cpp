@@ -1,11 +1,13 @@
 // replay_file.cpp: a replay's header: the rules that wrote it and the state it starts from
 #include "replay/replay_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -333,11 +335,63 @@ const char *write_score_copies(const ReplayHeader *header, const char *folder)
 
 static const char *fill_scratch_folder(const ReplayHeader *header, const char *path);
 
+// A folder made for a replay's score files holds this mark, so that later replays may use it
+// again; any other folder that holds anything may be a player's, whose files a replay would
+// overwrite, and is never written to.
+static const char REPLAY_FOLDER_MARK[] = ".coil-replay-folder";
+
+static int empty_folder(const char *folder)
+{
+    DIR *listing = opendir(folder);
+    if (!listing)
+        return 0;
+    int empty = 1;
+    while (dirent *entry = readdir(listing))
+        empty &= strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0;
+    closedir(listing);
+    return empty;
+}
+
+static const char *claim_replay_folder(const char *folder)
+{
+    static char why[4200];
+    char mark[4096];
+    struct stat info;
+    if (!join_path(mark, sizeof mark, folder, REPLAY_FOLDER_MARK))
+        return "the path of the folder for the replay's score files is too long";
+    if (mkdir(folder, 0755) != 0) {
+        if (errno != EEXIST)
+            return "cannot make the folder for the replay's score files";
+        if (lstat(mark, &info) == 0 && S_ISREG(info.st_mode))
+            return nullptr;
+        if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
+            snprintf(why, sizeof why, "%s is not a folder", folder);
+            return why;
+        }
+        if (!empty_folder(folder)) {
+            snprintf(why, sizeof why, "%s holds files no replay made, which it would overwrite: name a new or empty folder",
+                     folder);
+            return why;
+        }
+    }
+    static const char TEXT[] = "Made by coil-headless for a replay's score files; the next replay into it overwrites them.\n";
+    int fd = open(mark, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int error = fd < 0 ? errno : write_all(fd, TEXT, strlen(TEXT));
+    if (fd >= 0 && close(fd) != 0 && !error)
+        error = errno;
+    return error ? "cannot write into the folder for the replay's score files" : nullptr;
+}
+
 const char *make_scratch_folder(const ReplayHeader *header, const char *folder, char *path, size_t size)
 {
     if (folder) {
-        if (mkdir(folder, 0755) != 0 && errno != EEXIST)
-            return "cannot make the folder for the replay's score files";
+        // Its links to the datafiles would take the place of the datafiles they link to.
+        char here[4096], there[PATH_MAX];
+        if (realpath(folder, there) && getcwd(here, sizeof here) && strcmp(here, there) == 0)
+            return "the folder for the replay's score files is the current folder, which holds the datafiles";
+        const char *why = claim_replay_folder(folder);
+        if (why)
+            return why;
         if (!realpath(folder, path) || strlen(path) >= size)
             return "cannot reach the folder for the replay's score files";
     } else {

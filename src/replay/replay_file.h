@@ -89,7 +89,8 @@ int join_path(char *path, size_t size, const char *folder, const char *name);
 
 // A folder to replay in, so that the player's own score files are never touched: the
 // header's score files, and links to the datafiles of the current folder. Uses `folder`
-// when given (made if missing, kept afterwards), else a new one under $TMPDIR that
+// when given (made if missing, kept afterwards, and refused when it holds files of its
+// own that an earlier replay did not put there), else a new one under $TMPDIR that
 // remove_scratch_folder takes away. Its path goes into `path`. Returns null, or why not.
 const char *make_scratch_folder(const ReplayHeader *header, const char *folder, char *path, size_t size);
 void remove_scratch_folder(const char *path);
