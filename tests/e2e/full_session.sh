@@ -39,25 +39,6 @@ printf 'tick\nkeys ENTER\nidle\nkeys\ntick 7\ntick\nkeys UP\ntick\nkeys RIGHT\nt
 OPT="$E2E_WORK/ref-options"
 PANEL_TEXT=120x24+260+204
 
-pointer_box()
-{
-    local at=${OPTION_POINTERS[$(($1 - 1))]}
-    echo "26x26+$((${at%,*} - 4))+$((${at#*,} - 4))"
-}
-
-# option_row N: nudges Down until the options pointer stands on row N.
-option_row()
-{
-    local tries
-    for tries in $(seq 60); do
-        shot "$E2E_WORK/now.png"
-        [ "$(differing "$E2E_WORK/now.png" "$OPT/o$1.png" "$(pointer_box "$1")")" = 0 ] && return
-        nudge Down
-        sleep 0.15
-    done
-    fail "could not bring the options pointer to row $1"
-}
-
 start_x
 start_game "$(silent_alsa)"
 zero_rank_ten "$PLAY/hiscore.dat"
@@ -73,8 +54,6 @@ for tries in $(seq 20); do
     nudge Right
     sleep 0.15
 done
-# Enter acts inside a frame here, so it is held for a tick or two; choosing again is harmless.
-choose() { xdotool keydown Return sleep 0.12 keyup Return; sleep 0.1; }
 choose
 # The slowest speed gives each turn below a whole 167 ms tick, which a loaded machine's
 # X thread still sees as a press and a release of its own.

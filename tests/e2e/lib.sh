@@ -403,6 +403,31 @@ options_rows_script()
     done
 }
 
+# pointer_box ROW: where the options pointer stands on that row, as WxH+X+Y.
+pointer_box()
+{
+    local at=${OPTION_POINTERS[$(($1 - 1))]}
+    echo "26x26+$((${at%,*} - 4))+$((${at#*,} - 4))"
+}
+
+# option_row N: nudges Down until the options pointer stands on row N, as the runner's
+# ref-options/oN.png (options_rows_script) shows it.
+option_row()
+{
+    local tries
+    for tries in $(seq 60); do
+        shot "$E2E_WORK/now.png"
+        [ "$(differing "$E2E_WORK/now.png" "$E2E_WORK/ref-options/o$1.png" "$(pointer_box "$1")")" = 0 ] && return
+        nudge Down
+        sleep 0.15
+    done
+    fail "could not bring the options pointer to row $1"
+}
+
+# Enter acts inside a frame on the options screen, so it is held for a tick or two;
+# choosing again is harmless.
+choose() { xdotool keydown Return sleep 0.12 keyup Return; sleep 0.1; }
+
 # The game's first frames and its pause dialog with each choice lit, with the keys' pictures
 # and then, once the pad has been used, with the pad's (pause-*-pad.png).
 game_snaps()
