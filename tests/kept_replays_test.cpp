@@ -157,6 +157,7 @@ TEST(KeptReplays, TheTableMarksTheRowsWhoseGameCanBeWatchedAndPointsAtTheNewest)
     finish_game(ninth, "ann");
     sleep(1);   // kept replays are named to the second, and the newest sorts last
     finish_game(ninth + 1, "bo");
+    load_high_scores();   // as the table screen loads it
     int kept[11];
     EXPECT_EQ(kept_rows(kept), 9) << "bo's row, kept last";
     EXPECT_TRUE(kept[9] && kept[10]);

@@ -109,10 +109,7 @@ static void print_row_saved()
         return;
     int k = ranked_row();
     const HighScoreEntry &row = new_table.rows[k - 1];
-    int length = 6;
-    while (length > 0 && row.name[length - 1] == NAME_BLANK)
-        length--;
-    printf("table row %d: \"%.*s\", %d\n", k, length, row.name,
+    printf("table row %d: \"%.*s\", %d\n", k, name_length(row), row.name,
            digits_total(row.score, 4));
 }
 

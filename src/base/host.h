@@ -14,7 +14,7 @@ struct Host {
     void (*game_over)();                  // a game ended and was ranked, its counters still set
     void (*row_saved)();                  // a name was confirmed and the table written
     void (*claim)(const char *line);      // the game claims this of its state; null unless a replay is checked
-    int (*kept_rows)(int kept[11]);       // flags the table's ranks whose game is kept; returns the newest, or 0
+    int (*kept_rows)(int kept[11]);       // flags the loaded table's ranks whose game is kept; returns the newest, or 0
     void (*watch_row)(int rank);          // plays that rank's kept game, and returns when it is over
     void (*overlay)();                    // draws over each frame before it is presented, while a game is watched
 };

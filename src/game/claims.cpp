@@ -44,14 +44,15 @@ void claim_after_tick()
     make_claim(line);
 }
 
+void row_claim_tail(const HighScoreEntry &row, char *tail, size_t size)
+{
+    snprintf(tail, size, " \"%.*s\" %d %c", name_length(row), row.name, digits_total(row.score, 4), row.letter);
+}
+
 void claim_row(int rank)
 {
-    const HighScoreEntry &row = new_table.rows[rank - 1];
-    int length = 6;
-    while (length > 0 && row.name[length - 1] == ' ')
-        length--;
-    char line[96];
-    snprintf(line, sizeof line, "row %d \"%.*s\" %d %c", rank, length, row.name, digits_total(row.score, 4),
-             row.letter);
+    char tail[64], line[96];
+    row_claim_tail(new_table.rows[rank - 1], tail, sizeof tail);
+    snprintf(line, sizeof line, "row %d%s", rank, tail);
     make_claim(line);
 }

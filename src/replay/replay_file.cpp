@@ -44,9 +44,9 @@ static void read_score_file(const char *path, ReplayScoreFile *copy)
         return;
     copy->present = 1;
     copy->kept = (int)fread(copy->bytes, 1, KEPT_SCORE_BYTES, file);
-    copy->size = copy->kept;
-    while (getc(file) != EOF)
-        copy->size++;
+    // The length from the file system: a long file is not read to its end for it.
+    struct stat info;
+    copy->size = fstat(fileno(file), &info) == 0 && info.st_size > copy->kept ? (long)info.st_size : copy->kept;
     fclose(file);
 }
 

@@ -17,6 +17,7 @@
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
 #include "base/safe_files.h"
+#include "game/claims.h"
 #include "game/ranking.h"
 #include "scores/hiscore_file.h"
 #include "scores/score_lock.h"
@@ -44,9 +45,7 @@ static Link links[11];   // by rank, 1 to 10
 // the blanks after it left off.
 static void row_name(const HighScoreEntry &row, char *name)
 {
-    int length = 6;
-    while (length > 0 && row.name[length - 1] == ' ')
-        length--;
+    int length = name_length(row);
     for (int i = 0; i < length; i++) {
         char c = row.name[i];
         name[i] = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : '_';
@@ -164,15 +163,6 @@ static void prune()
         if ((kept_name(entry->d_name) && !linked(entry->d_name)) || left_behind(entry->d_name))
             unlinkat(fd, entry->d_name, 0);
     closedir(folder);
-}
-
-// The claim a kept replay ends with for `row`, without its rank, which later rows may change.
-static void row_claim_tail(const HighScoreEntry &row, char *tail, size_t size)
-{
-    int length = 6;
-    while (length > 0 && row.name[length - 1] == ' ')
-        length--;
-    snprintf(tail, size, " \"%.*s\" %d %c", length, row.name, digits_total(row.score, 4), row.letter);
 }
 
 // The last line of a file, without its newline.
@@ -342,29 +332,50 @@ void keep_row_replay()
     prune();
 }
 
-// Whether a kept replay can be watched from its game's start by this build: one kept
+// What a rank's kept replay was found to be, and the file as it was then: a kept replay is
+// written once, so its header is read again only when the file is another or has changed.
+struct SeenReplay {
+    char file[sizeof links[0].file];
+    struct stat info;
+    int watchable;
+};
+static SeenReplay seen[11];
+
+static int same_file(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Whether a rank's kept replay can be watched from its game's start by this build: one kept
 // before replays held their game alone, or under other rules, cannot.
-static int watchable(const char *file)
+static int watchable(int rank)
 {
     static ReplayHeader header;
     char path[160];
-    snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, file);
+    snprintf(path, sizeof path, "%s/%s", REPLAY_FOLDER, links[rank].file);
     FILE *replay = open_regular_for_reading(path);
     if (!replay)
         return 0;
-    int lines;
-    int ok = !read_replay_header_from(replay, &header, &lines) && header.starts_at_game;
+    SeenReplay &was = seen[rank];
+    struct stat info;
+    int known = fstat(fileno(replay), &info) == 0;
+    if (!known || strcmp(was.file, links[rank].file) != 0 || !same_file(was.info, info)) {
+        int lines;
+        was.watchable = !read_replay_header_from(replay, &header, &lines) && header.starts_at_game;
+        snprintf(was.file, sizeof was.file, "%s", known ? links[rank].file : "");
+        was.info = info;
+    }
     fclose(replay);
-    return ok;
+    return was.watchable;
 }
 
 int kept_rows(int kept[11])
 {
-    load_high_scores();
     read_links(stored_table);
     int newest = 0;
     for (int rank = 1; rank <= 10; rank++) {
-        kept[rank] = links[rank].present && watchable(links[rank].file);
+        kept[rank] = links[rank].present && watchable(rank);
         // Kept replays are named by the date and time they were kept, so the latest sorts last.
         if (kept[rank] && (!newest || strcmp(links[rank].file, links[newest].file) > 0))
             newest = rank;

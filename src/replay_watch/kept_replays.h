@@ -17,8 +17,8 @@ int record_session();
 // dropped out are removed.
 void keep_row_replay();
 
-// Flags the ranks of the table on file whose replay is kept and can be watched from its
-// game's start; returns the rank kept most recently of those, or 0 when none is.
+// Flags the ranks of the table as last loaded whose replay is kept and can be watched from
+// its game's start; returns the rank kept most recently of those, or 0 when none is.
 int kept_rows(int kept[11]);
 // The kept replay of a rank, as a path from the player's folder, or null.
 const char *kept_row_path(int rank);

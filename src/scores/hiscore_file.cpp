@@ -60,6 +60,14 @@ static void close_table()
     unlock_scores();
 }
 
+int name_length(const HighScoreEntry &row)
+{
+    int length = 6;
+    while (length > 0 && row.name[length - 1] == ' ')
+        length--;
+    return length;
+}
+
 void load_high_scores()
 {
     lock_scores();

@@ -19,6 +19,9 @@ extern HighScoreTable stored_table;
 extern HighScoreTable new_table;
 
 
+// How many of the row's six name letters stand before the blanks that end it.
+int name_length(const HighScoreEntry &row);
+
 void load_high_scores();
 int save_high_scores();
 void read_top_score();
