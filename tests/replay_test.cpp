@@ -159,16 +159,22 @@ TEST(Replay, TheRunnerSaysWhatEachGameCameTo)
     EXPECT_EQ(results.lines, want);
 }
 
-// What `coil` prints and returns; it checks a replay before it looks for a display.
-static RunResult run_game(const std::string &args)
+// A command run in `dir` without a display and under a time limit, so that one that hangs
+// fails the test instead.
+static RunResult run_limited(const std::string &dir, const std::string &command)
 {
-    std::string dir = make_play_dir();
-    std::string command = "cd '" + dir + "' && env -u DISPLAY '" COIL_GAME "' " + args + " > out.txt 2> errors.txt";
-    int raw = system(command.c_str());
+    std::string line = "cd '" + dir + "' && env -u DISPLAY timeout 10 " + command + " > out.txt 2> errors.txt";
+    int raw = system(line.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     result.errors = slurp(dir + "/errors.txt");
     return result;
+}
+
+// What `coil` prints and returns; it checks a replay before it looks for a display.
+static RunResult run_game(const std::string &args)
+{
+    return run_limited(make_play_dir(), "'" COIL_GAME "' " + args);
 }
 
 TEST(Replay, ADamagedReplayOrAnotherBuildsGetsOneLineAndStatus2)
@@ -239,17 +245,6 @@ TEST(Replay, ADamagedReplayOrAnotherBuildsGetsOneLineAndStatus2)
     RunResult unwritable = run_game("--record '" + dir + "/no/such/folder.replay'");
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_EQ(unwritable.errors.rfind("coil: cannot write the replay ", 0), 0u) << unwritable.errors;
-}
-
-// A command run in `dir` under a time limit, so that one that hangs fails the test instead.
-static RunResult run_limited(const std::string &dir, const std::string &command)
-{
-    std::string line = "cd '" + dir + "' && env -u DISPLAY timeout 10 " + command + " > out.txt 2> errors.txt";
-    int raw = system(line.c_str());
-    RunResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    result.errors = slurp(dir + "/errors.txt");
-    return result;
 }
 
 // What is no regular file where a replay is read or written: a FIFO with no writer holds
