@@ -17,6 +17,7 @@
 #include "game/name_entry.h"
 #include "game/ranking.h"
 #include "game/snake.h"
+#include "input/keys.h"
 #include "replay_watch/kept_replays.h"
 #include "scores/hiscore_file.h"
 #include "screen_scripts.h"
@@ -29,7 +30,8 @@ static std::string slurp(const std::string &path)
     return s.str();
 }
 
-static bool exists(const std::string &path)
+// Not "exists": Allegro has one, which leaves out hidden files.
+static bool on_disk(const std::string &path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
@@ -90,7 +92,7 @@ TEST(KeptReplays, ARowKeepsItsReplayWhichFollowsItsRowAndGoesWithIt)
         write_bytes(file, {'#'});
     tidy_replays();
     for (const std::string &file : {stray, left, half_links, half_new_links})
-        EXPECT_FALSE(exists(file)) << file;
+        EXPECT_FALSE(on_disk(file)) << file;
 
     ASSERT_TRUE(record_session());
     load_high_scores();
@@ -111,24 +113,24 @@ TEST(KeptReplays, ARowKeepsItsReplayWhichFollowsItsRowAndGoesWithIt)
     EXPECT_EQ(second[0].substr(0, 2), "9 ");
     EXPECT_NE(second[0].find(" bo "), std::string::npos);
     EXPECT_EQ(second[1], "10" + first[0].substr(1));
-    EXPECT_TRUE(exists(ann));
+    EXPECT_TRUE(on_disk(ann));
 
     // A third above both pushes the first row out of the table, and its replay with it.
     finish_game(ninth, "cy");
-    EXPECT_FALSE(exists(ann));
+    EXPECT_FALSE(on_disk(ann));
     std::vector<std::string> third = links();
     ASSERT_EQ(third.size(), 2u);
     for (const std::string &link : third)
-        EXPECT_TRUE(exists(file_of(link))) << link;
+        EXPECT_TRUE(on_disk(file_of(link))) << link;
 
     // The table replaced by hand: no row is theirs any more, so neither link nor replay stays.
     write_bytes("hiscore.dat", read_bytes(DEFAULT_TABLE));
     tidy_replays();
     EXPECT_TRUE(links().empty());
     for (const std::string &link : third)
-        EXPECT_FALSE(exists(file_of(link))) << link;
+        EXPECT_FALSE(on_disk(file_of(link))) << link;
     stop_recording(0);
-    EXPECT_FALSE(exists(recording_path()));
+    EXPECT_FALSE(on_disk(recording_path()));
 }
 
 TEST(KeptReplays, AReplayFolderThatIsASymbolicLinkIsLeftAlone)
@@ -141,8 +143,8 @@ TEST(KeptReplays, AReplayFolderThatIsASymbolicLinkIsLeftAlone)
     write_bytes(theirs, {'#'});
     write_bytes("elsewhere/.session-1.replay", {'#'});
     tidy_replays();
-    EXPECT_TRUE(exists(theirs));
-    EXPECT_TRUE(exists("elsewhere/.session-1.replay"));
+    EXPECT_TRUE(on_disk(theirs));
+    EXPECT_TRUE(on_disk("elsewhere/.session-1.replay"));
     EXPECT_FALSE(record_session());
     EXPECT_FALSE(recording());
 }
@@ -170,4 +172,51 @@ TEST(KeptReplays, TheTableMarksTheRowsWhoseGameCanBeWatchedAndPointsAtTheNewest)
     EXPECT_FALSE(kept[10]);
     EXPECT_STREQ(kept_row_path(10), ann.c_str());
     stop_recording(0);
+}
+
+// What the game's keys did while a kept game was watched, and what the run's recording
+// must say of them after: the keyboard as the game has it, the pad's codes spent.
+struct KeysOverAWatch {
+    const char *what;
+    std::vector<int> held_before;
+    std::vector<std::pair<int, int>> meanwhile;   // code, EVENT_PRESS or EVENT_RELEASE
+    const char *written;                          // with the first wake-up after
+    const char *held_after;                       // the next game start's held list
+};
+
+static const KeysOverAWatch KEYS_OVER_A_WATCH[] = {
+    {"the Enter that chose to watch, let go during it", {KEY_ENTER}, {{KEY_ENTER, EVENT_RELEASE}}, "release ENTER\n", ""},
+    {"keys held from before, which the game lets go after", {KEY_UP, KEY_ENTER},
+     {{KEY_ENTER, EVENT_RELEASE}, {KEY_UP, EVENT_RELEASE}}, "release ENTER UP\n", ""},
+    {"a key let go and pressed again", {KEY_LEFT}, {{KEY_LEFT, EVENT_RELEASE}, {KEY_LEFT, EVENT_PRESS}}, "", " LEFT"},
+    {"a key pressed as it ends and held after", {}, {{KEY_DOWN, EVENT_PRESS}}, "hold DOWN\n", " DOWN"},
+    {"the watched game's own keys, let go at its end", {},
+     {{KEY_RIGHT, EVENT_PRESS}, {PAD_UP, EVENT_PRESS}, {KEY_RIGHT, EVENT_RELEASE}, {PAD_UP, EVENT_RELEASE}}, "", ""},
+    {"pad codes pressed at its end, which the game spends", {PAD_A},
+     {{PAD_A, EVENT_RELEASE}, {PAD_B, EVENT_PRESS}, {PAD_RIGHT, EVENT_PRESS}}, "release PAD_A\n", ""},
+};
+
+TEST(KeptReplays, AWatchLeavesTheRunsRecordingWithTheKeysTheGameHasAfterIt)
+{
+    start_game_in_process();
+    for (const KeysOverAWatch &c : KEYS_OVER_A_WATCH) {
+        ASSERT_EQ(start_recording("run.replay", ""), nullptr);
+        for (int code : c.held_before)
+            record_key_event(code, EVENT_PRESS);
+        record_wake(1, 0);
+        pause_recording(1);
+        for (auto [code, kind] : c.meanwhile)
+            record_key_event(code, kind);
+        record_wake(3, 0);
+        pause_recording(0);
+        record_wake(1, 0);
+        record_game_start("pending 0 bonus 0,0");
+        stop_recording(1);
+        std::string text = slurp("run.replay");
+        size_t after = text.find("tick 1\n") + 7;
+        EXPECT_EQ(text.substr(after, text.find("tick 1\n", after) - after), c.written) << c.what;
+        size_t game = text.find("# game ");
+        std::string game_line = text.substr(game, text.find('\n', game) - game);
+        EXPECT_EQ(game_line.substr(game_line.find(" held") + 5), c.held_after) << c.what;
+    }
 }

@@ -23,8 +23,10 @@ static char recorded_at[64];
 static long bytes_written = 0;
 static long game_start_at = -1, game_lines_at = -1;   // the last game start's marking, and its end
 
-// The key and pad codes down now, as the recorded events leave them.
+// The key and pad codes down now, as the recorded events leave them; while paused, as the
+// game's own events leave them.
 static char down[KEY_CODES];
+static char game_down[KEY_CODES];
 
 // One wake-up's lines, written with a single call; it grows to whatever one wake-up holds.
 static std::string pending;
@@ -88,18 +90,9 @@ static void flush_pending()
     last_kind = 0;
 }
 
-void pause_recording(int pause)
+static void write_key_event(int code, int kind)
 {
-    paused = pause;
-}
-
-void record_key_event(int code, int kind)
-{
-    if (replay_fd < 0 || paused)
-        return;
     const char *name = code_name(code);
-    if (!name)
-        return;
     down[code] = kind != EVENT_RELEASE;
     // Events of one kind in a row share a line, in the order they came, as many as a
     // script line holds.
@@ -113,6 +106,33 @@ void record_key_event(int code, int kind)
     append(" ");
     append(name);
     names_on_line++;
+}
+
+void record_key_event(int code, int kind)
+{
+    if (replay_fd < 0 || !code_name(code))
+        return;
+    if (paused)
+        game_down[code] = kind != EVENT_RELEASE;
+    else
+        write_key_event(code, kind);
+}
+
+void pause_recording(int pause)
+{
+    if (replay_fd >= 0 && pause && !paused)
+        memcpy(game_down, down, sizeof down);
+    if (replay_fd >= 0 && !pause && paused) {
+        paused = 0;
+        // The pad's codes held now were spent when the game was given back its keys, so
+        // they read as up, as they do in a recording that never saw them pressed.
+        for (int code = 0; code < KEY_CODES; code++) {
+            int held = game_down[code] && code < PAD_UP;
+            if (held != down[code])
+                write_key_event(code, held ? EVENT_HOLD : EVENT_RELEASE);
+        }
+    }
+    paused = pause;
 }
 
 void record_wake(int ticks, int focus_lost)

@@ -34,6 +34,9 @@ int keep_game_recording(const char *path);
 int cut_game_recording(const char *from, const char *row_line, const char *path);
 
 // While a kept game is watched the run's own input is not the game's: nothing is recorded.
+// Resuming writes, with the next wake-up, what the keys did meanwhile, so the recording
+// goes on from the keys the game has then: the keys let go as releases, the keys pressed
+// since as held; the pad's codes then held are taken as spent, and written as let go.
 void pause_recording(int paused);
 
 // Stops writing; the file is removed unless `keep`.

@@ -3,6 +3,8 @@
 # and on the table Enter (or the pad's A) on its row shows that game's first board with
 # the replay label within a second; the watch ends by itself back on the table, or at once
 # at Escape (or B). A row whose game began after ten minutes in the menu starts as quickly.
+# A game played into the table after the watches keeps a replay that verifies, and the
+# run's own recording, watches and all, plays the same in the runner.
 . "$(dirname "$0")/lib.sh"
 : "${E2E_PAD:?}"
 need_tools openbox
@@ -14,7 +16,7 @@ LABEL=440x27+100+451
 menu_snaps
 game_snaps
 GAME="$E2E_WORK/ref-game"
-name_snaps 10
+name_snaps 9 10
 
 # watch_ref REPLAY: the runner's picture of REPLAY's first board, label included, in
 # ref-watch/first.png.
@@ -65,10 +67,27 @@ quit_game()
     wait_for menu-again "${MENU[0]}"
 }
 
+# type_name NAME: the letters typed one by one, then Enter, and the row in the table.
+type_name()
+{
+    local keys=() k i
+    for k in $(echo "$1" | grep -o .); do keys+=(keydown "$k" sleep 0.1 keyup "$k" sleep 0.1); done
+    xdotool "${keys[@]}"
+    press Return
+    for i in $(seq 100); do
+        grep -q " $1 " "$PLAY/replays/links.txt" 2>/dev/null && return
+        sleep 0.1
+    done
+    fail "$1's row and replay never reached the table: $(cat "$PLAY/replays/links.txt")"
+}
+
 start_x 800x600 openbox
 play_copy
-zero_scores "$PLAY/hiscore.dat" 10
-(in_play "$(silent_alsa)" && LD_PRELOAD="$E2E_PAD" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" exec "$COIL") >"$E2E_WORK/coil.log" 2>&1 &
+# Ranks 9 and 10 score 0: the first game takes rank 9 whatever it scores, and the game
+# after the watches still makes the table.
+zero_scores "$PLAY/hiscore.dat" 9 10
+RUN="$E2E_WORK/run.replay"
+(in_play "$(silent_alsa)" && LD_PRELOAD="$E2E_PAD" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" exec "$COIL" --record "$RUN") >"$E2E_WORK/coil.log" 2>&1 &
 game_pid=$!
 wait_for menu "${MENU[0]}"
 plug_in
@@ -77,18 +96,16 @@ wait_for game "$GAME/game.png" "$HUD"
 # Several seconds of play, so that watching it four times as fast shows past the screenshots' own pace on a busy machine.
 sleep 8
 crash_into_name turns "$NAME_DIR/name.png" "$PANEL_TEXT"
-xdotool keydown b sleep 0.1 keyup b sleep 0.1 keydown o sleep 0.1 keyup o sleep 0.1 keydown b sleep 0.1 keyup b
-press Return
-sleep 0.5
+type_name bob
 quit_game
 kept=$(ls "$PLAY"/replays/2*.replay 2>/dev/null) || fail "the game into the table kept no replay"
-grep -q '^10 [0-9]* bob ' "$PLAY/replays/links.txt" || fail "the kept replay is not linked at rank 10: $(cat "$PLAY/replays/links.txt")"
+grep -q '^9 [0-9]* bob ' "$PLAY/replays/links.txt" || fail "the kept replay is not linked at rank 9: $(cat "$PLAY/replays/links.txt")"
 (cd "$COIL_PLAY_DIR" && "$COIL_HEADLESS" --verify "$kept") | tee "$E2E_WORK/verdict.txt"
-grep -q '^verified: row 10 "bob"' "$E2E_WORK/verdict.txt" || fail "the kept replay did not verify"
+grep -q '^verified: row 9 "bob"' "$E2E_WORK/verdict.txt" || fail "the kept replay did not verify"
 watch_ref "$kept"
 to_table
 # The pointer starts on the row just kept, which is marked.
-[ "$(differing "$TABLE" "$E2E_WORK/ref-menu/m1.png" 22x17+540+353)" != 0 ] || fail "row 10 has no mark"
+[ "$(differing "$TABLE" "$E2E_WORK/ref-menu/m1.png" 22x17+540+323)" != 0 ] || fail "row 9 has no mark"
 
 # By the keyboard: the whole game, then back on the table by itself; again with Right
 # held, four times as fast; then Escape at once.
@@ -124,7 +141,8 @@ echo "the rest of the game watched with the pad pushed right in $pad_fast s"
 awk -v n="$normal" -v f="$pad_fast" 'BEGIN { exit !(f < n * 0.6) }' || fail "the pad pushed right did not play the game faster"
 
 # Ended while its name is typed, the watch leaves the run's own game as it was: the next
-# game plays from a fresh board, with no name panel.
+# game plays from a fresh board, with no name panel, and into the table keeps a replay
+# that verifies.
 watch_starts press Return
 WAIT_TRIES=300 wait_for watched-name "$NAME_DIR/name.png" "$PANEL_TEXT"
 press Escape
@@ -137,9 +155,17 @@ sleep 1
 shot "$E2E_WORK/game-after-watch.png"
 [ "$(differing "$E2E_WORK/game-after-watch.png" "$GAME/game.png" 136x12+252+200)" = 0 ] ||
     fail "the run's game after a watch ended mid-name shows the name panel (game-after-watch.png)"
+crash_into_name turns "$NAME_DIR/name.png" "$PANEL_TEXT"
+type_name cy
 quit_game
 stop_process "$game_pid"
 game_pid=""
+after=$(awk '$3 == "cy" { print $4 }' "$PLAY/replays/links.txt")
+(cd "$COIL_PLAY_DIR" && "$COIL_HEADLESS" --verify "$PLAY/replays/$after") | tee "$E2E_WORK/verdict-after.txt"
+grep -q '^verified: row [0-9]* "cy"' "$E2E_WORK/verdict-after.txt" || fail "the replay of the game after the watches did not verify"
+# The runner never watches, so the run's recording must leave the keys as each watch left the game's.
+(cd "$COIL_PLAY_DIR" && "$COIL_HEADLESS" --verify "$RUN") | tee "$E2E_WORK/verdict-run.txt"
+grep -q '^verified: row [0-9]* "cy"' "$E2E_WORK/verdict-run.txt" || fail "the run's recording with its watches did not play the same (run.replay)"
 
 # A game begun after ten minutes in the menu, made by the runner, watched as quickly.
 LONG="$E2E_WORK/long"
