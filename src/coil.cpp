@@ -42,15 +42,17 @@ static std::atomic<int> close_requested{0};
 
 // Watching a replay: the keyboard and the pad only end it, play it faster or switch the
 // display. A game watched from the table goes back to the table when it is over.
-static int watching = 0;
-static int watching_from_table = 0;
-// The player's folder, which a watch from the table leaves for the replay's scratch folder.
-static char player_folder[4096];
-static std::atomic<int> watch_ended{0};
-static std::atomic<int> right_held{0};
-static int pad_back_held = 0, pad_right_held = 0;
-// Keys let go while a game was watched from the table: the run's keyboard hears of it after.
-static std::atomic<char> let_go_while_watching[KEY_MAX];
+struct Watch {
+    int on;
+    int from_table;
+    char player_folder[4096];   // which a watch from the table leaves for the replay's scratch folder
+    std::atomic<int> ended;
+    std::atomic<int> right_held;
+    int pad_back_held, pad_right_held;
+    int effects_aside;   // the effects' setting while they are left out for playing faster, else -1
+    std::atomic<char> let_go[KEY_MAX];   // keys let go during it, which the run's keyboard hears of after
+};
+static Watch watch;
 static const int FAST_FORWARD = 4;
 static int asked_to_record = 0;
 
@@ -143,8 +145,8 @@ END_OF_FUNCTION(note_retrace)
 static void tick_and_wake()
 {
     note_retrace();
-    if (watching)
-        pace_replay(right_held.load() || pad_right_held ? FAST_FORWARD : 1);
+    if (watch.on)
+        pace_replay(watch.right_held.load() || watch.pad_right_held ? FAST_FORWARD : 1);
     else
         tick_handler();
     sem_post(&wake_up);
@@ -158,13 +160,13 @@ END_OF_FUNCTION(tick_and_wake)
 static void key_changed(int scancode)
 {
     int code = scancode & 0x7f, pressed = !(scancode & 0x80);
-    if (watching && !(pressed && is_switch_key(code)) && !(!pressed && key_taken(code))) {
+    if (watch.on && !(pressed && is_switch_key(code)) && !(!pressed && key_taken(code))) {
         if (code == KEY_ESC && pressed)
-            watch_ended.store(1);
+            watch.ended.store(1);
         if (code == KEY_RIGHT)
-            right_held.store(pressed);
+            watch.right_held.store(pressed);
         if (!pressed)
-            let_go_while_watching[code].store(1);
+            watch.let_go[code].store(1);
         sem_post(&wake_up);
         return;
     }
@@ -260,23 +262,22 @@ static void wait_between_ticks()
 static void watch_pad()
 {
     int back;
-    look_after_pad_watching(&back, &pad_right_held);
-    if (back && !pad_back_held)
-        watch_ended.store(1);
-    pad_back_held = back;
+    look_after_pad_watching(&back, &watch.pad_right_held);
+    if (back && !watch.pad_back_held)
+        watch.ended.store(1);
+    watch.pad_back_held = back;
 }
 
 // Effects are left out while the game plays faster, so that none sounds faster than it was played.
 static void follow_fast_forward()
 {
-    static int effects_on = -1;
-    int fast = right_held.load() || pad_right_held;
-    if (fast && effects_on < 0) {
-        effects_on = settings.effects_on;
+    int fast = watch.right_held.load() || watch.pad_right_held;
+    if (fast && watch.effects_aside < 0) {
+        watch.effects_aside = settings.effects_on;
         settings.effects_on = 0;
-    } else if (!fast && effects_on >= 0) {
-        settings.effects_on = effects_on;
-        effects_on = -1;
+    } else if (!fast && watch.effects_aside >= 0) {
+        settings.effects_on = watch.effects_aside;
+        watch.effects_aside = -1;
     }
 }
 
@@ -285,13 +286,13 @@ static void follow_fast_forward()
 // the close button; from the table the watch ends with the replay, or at Escape or B.
 static void watch_between_ticks()
 {
-    if (close_requested.load() || caught_signal || (watch_ended.load() && !watching_from_table)) {
+    if (close_requested.load() || caught_signal || (watch.ended.load() && !watch.from_table)) {
         hold_leaving_signals();
         // The challenge is the player's folder's, not the scratch folder's.
-        if (watching_from_table && chdir(player_folder) != 0)
-            fprintf(stderr, "coil: cannot go back to %s\n", player_folder);
+        if (watch.from_table && chdir(watch.player_folder) != 0)
+            fprintf(stderr, "coil: cannot go back to %s\n", watch.player_folder);
         leave_replay_folder();
-        if (watching_from_table) {
+        if (watch.from_table) {
             record_close();
             export_challenge();
             stop_recording(asked_to_record);
@@ -300,7 +301,7 @@ static void watch_between_ticks()
         exit(leaving_status());
     }
     follow_fast_forward();
-    if (watching_from_table && (watch_ended.load() || replay_ended())) {
+    if (watch.from_table && (watch.ended.load() || replay_ended())) {
         leaving_every_screen = 1;
         return;
     }
@@ -315,10 +316,15 @@ static void watch_between_ticks()
 
 static void start_watching()
 {
-    watching = 1;
-    watch_ended.store(0);
-    right_held.store(0);
-    pad_back_held = 1;   // the press that chose to watch is not the one that ends it
+    // Nothing of a watch before carries over, however it ended.
+    watch.on = 1;
+    watch.ended.store(0);
+    watch.right_held.store(0);
+    watch.pad_back_held = 1;   // the press that chose to watch is not the one that ends it
+    watch.pad_right_held = 0;
+    watch.effects_aside = -1;
+    for (auto &key : watch.let_go)
+        key.store(0);
     hold_replay();
     set_focus_losses_silent(1);
     host.wait = watch_between_ticks;
@@ -341,7 +347,7 @@ static void watch_table_row(int rank)
     const char *why = path ? load_replay(path) : "the row's replay is gone";
     if (!why && !replay_starts_at_game())
         why = "the row's replay does not start at its game";
-    if (!why && !getcwd(player_folder, sizeof player_folder))
+    if (!why && !getcwd(watch.player_folder, sizeof watch.player_folder))
         why = "cannot tell which folder this is";
     if (!why)
         why = enter_replay_folder();
@@ -359,9 +365,7 @@ static void watch_table_row(int rank)
     NameEntry live_name_entry = name_entry;
     Ranking live_ranking = ranking;
     pause_recording(1);
-    watching_from_table = 1;
-    for (auto &key : let_go_while_watching)
-        key.store(0);
+    watch.from_table = 1;
     start_watching();
     reset_game();
     clear_counters();
@@ -369,21 +373,21 @@ static void watch_table_row(int rank)
     run_game();
     // Back to the run as it was before the watch, its keys and pad included.
     leaving_every_screen = 0;
-    watching = watching_from_table = 0;
+    watch.on = watch.from_table = 0;
     host.wait = wait_between_ticks;
     host.poll_pad = look_after_pad;
     host.overlay = nullptr;
     set_focus_losses_silent(0);
     release_every_code();
     for (int code = 0; code < KEY_MAX; code++)
-        if (let_go_while_watching[code].exchange(0))
+        if (watch.let_go[code].exchange(0))
             note_key(code, 0, 0);
     look_after_pad();
     take_key_events();
     spend_pad_codes();
     forget_presses();
-    if (chdir(player_folder) != 0)
-        fprintf(stderr, "coil: cannot go back to %s\n", player_folder);
+    if (chdir(watch.player_folder) != 0)
+        fprintf(stderr, "coil: cannot go back to %s\n", watch.player_folder);
     leave_replay_folder();
     if (live.music_on && !settings.music_on)
         start_sample(SOUND_MUSIC, 255, 128, 1000, 1);
@@ -409,7 +413,7 @@ static void watch_table_row(int rank)
 static void fail(const char *what, const char *detail)
 {
     fprintf(stderr, "coil: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
-    if (watching)
+    if (watch.on)
         leave_replay_folder();
     exit(1);
 }
@@ -500,11 +504,11 @@ int main(int argc, char **argv)
     const char *why = start_program();
     if (why)
         fail(why, nullptr);
-    if (watching && replay_header.starts_at_game)
+    if (watch.on && replay_header.starts_at_game)
         play_from_game_start(replay_header.game);
     else
         main_menu();
-    if (watching)
+    if (watch.on)
         leave_replay_folder();
     else
         stop_recording(asked_to_record);
