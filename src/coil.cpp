@@ -34,7 +34,6 @@
 #include "game/name_entry.h"
 #include "game/ranking.h"
 #include "game/snake.h"
-#include "scores/hiscore_file.h"
 #include "screens/main_menu.h"
 #include "start.h"
 
@@ -402,8 +401,7 @@ static void watch_table_row(int rank)
     name_entry = live_name_entry;
     ranking = live_ranking;
     forget_name_entry();
-    load_high_scores();
-    read_top_score();
+    // The table screen reads the player's table again as the watch returns.
     ticks_arrived.store(0);
     tick_counter.store(0);
     set_tick_rate(settings.menu_speed);

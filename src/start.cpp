@@ -80,7 +80,6 @@ void start_kept_game(const ReplayGameStart &game)
         queue_change(game.held[i], EVENT_HOLD);
     take_key_events();
     load_high_scores();
-    read_top_score();
 }
 
 void play_from_game_start(const ReplayGameStart &game)
