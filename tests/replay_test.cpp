@@ -285,6 +285,15 @@ TEST(Replay, AFifoADeviceOrAFolderForAReplayGetsOneLineAtOnce)
         RunResult run = run_limited(play, "'" COIL_HEADLESS "' --keep < /dev/null");
         EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
     }
+    // A FIFO where a folder an earlier --scores made keeps a score file.
+    std::string recorded = open_table_dir();
+    run_headless(recorded, session_script(), "--record run.replay");
+    ASSERT_EQ(run_limited(recorded, "'" COIL_HEADLESS "' --scores scores run.replay").status, 0);
+    ASSERT_EQ(unlink((recorded + "/scores/hiscore.dat").c_str()), 0);
+    ASSERT_EQ(mkfifo((recorded + "/scores/hiscore.dat").c_str(), 0644), 0);
+    RunResult held = run_limited(recorded, "'" COIL_HEADLESS "' --scores scores run.replay");
+    EXPECT_EQ(held.status, 2) << held.errors;
+    EXPECT_EQ(std::count(held.errors.begin(), held.errors.end(), '\n'), 1) << held.errors;
 }
 
 // The scratch folder of a replay under $TMPDIR, however the replay ends.

@@ -323,7 +323,8 @@ const char *write_score_copies(const ReplayHeader *header, const char *folder)
             unlink(path);
             continue;
         }
-        int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // A folder kept from an earlier replay may hold a FIFO by that name, which would hold the open.
+        int fd = open_regular(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0)
             return "cannot write the recorded score files into the scratch folder";
         int error = write_all(fd, copy.bytes, copy.kept);
