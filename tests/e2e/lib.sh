@@ -522,18 +522,20 @@ tap_dpad()
 }
 
 # crash_into_name TURNS REF REGION: has `TURNS DIRECTION...` send three turns a tick apart
-# (each UP, DOWN, LEFT or RIGHT) until the screen matches REF within REGION: one of the six
-# ways round turns the snake back into its own body, whichever way it runs.
+# (each UP, DOWN, LEFT or RIGHT) until the screen matches REF within REGION. Each way round
+# turns the snake back into its own body when it runs the way the one before leaves it, so
+# a way that a late key spoils still sets up the next; the first is for the snake's start.
 crash_into_name()
 {
-    local send=$1 ref=$2 region=$3 tries turn
-    for tries in $(seq 30); do
-        for turn in "UP RIGHT DOWN" "UP LEFT DOWN" "DOWN RIGHT UP" "DOWN LEFT UP" "LEFT UP RIGHT" "RIGHT UP LEFT"; do
+    local send=$1 ref=$2 region=$3 tries turn sent=0
+    for tries in $(seq 45); do
+        for turn in "UP RIGHT DOWN" "LEFT UP RIGHT" "DOWN LEFT UP" "RIGHT DOWN LEFT"; do
             # shellcheck disable=SC2086
             "$send" $turn
             sleep 0.3
             shot "$E2E_WORK/name.png"
-            [ "$(differing "$E2E_WORK/name.png" "$ref" "$region")" = 0 ] && return
+            sent=$((sent + 1))
+            [ "$(differing "$E2E_WORK/name.png" "$ref" "$region")" = 0 ] && { echo "the snake ran into itself on try $sent"; return; }
         done
     done
     fail "the snake never ran into itself"
