@@ -143,6 +143,11 @@ TEST(Replay, TheRunnerKeepsAReplaysFilesOnlyInAFolderOfItsOwn)
         EXPECT_EQ(again.lines, first.lines) << folder;
         EXPECT_EQ(read_bytes(folder + "/hiscore.dat"), read_bytes(dir + "/new/hiscore.dat")) << folder;
     }
+    // Run from inside a folder it made, whose datafiles are its links: they would link to themselves.
+    std::string inside = dir + "/new", before = folder_state(inside);
+    RunResult refused = run_headless(inside, "", "--scores . '" + dir + "/run.replay'");
+    EXPECT_EQ(refused.status, 2) << refused.errors;
+    EXPECT_EQ(folder_state(inside), before);
 }
 
 TEST(Replay, TheRunnerSaysWhatEachGameCameTo)
