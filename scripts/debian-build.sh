@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# debian-build.sh: builds Coil's Debian source and binary packages in a clean chroot as a normal user, twice, and checks that the two agree, then lintian, piuparts and a start from the menu entry.
+# debian-build.sh: builds Coil's Debian source and binary packages in a clean chroot as a normal user, twice, and checks that the two agree, then lintian, piuparts, a start from the menu entry and the package's own tests.
 # Usage: scripts/debian-build.sh [OUT_DIR]   (default build/debian; needs root, debootstrap and piuparts)
 # COIL_DEBIAN_SUITE is the suite built in (default sid, where Debian builds its packages).
 # The two builds differ in folder, time, umask, time zone and locale; their .debs must be
@@ -103,5 +103,27 @@ su_pid=$!
 coil_window "$out/game.log"
 kill "$(cat "$root/tmp/game.pid")" 2>/dev/null || true
 wait "$su_pid" 2>/dev/null || true
+
+step "the package's own tests (debian/tests), run as autopkgtest runs them, as a player"
+# The tests start their own X server, which must not meet this script's in a shared socket folder.
+umount -l "$root/tmp/.X11-unix"
+chmod 1777 "$root/tmp/.X11-unix"
+cp -r "$here/debian/tests" "$root/tmp/debian-tests"
+chroot_apt "$root" $(sed -n 's/^Depends: *//p' "$here/debian/tests/control" | tr ',' '\n' | grep -v '^ *coil *$' | sort -u)
+tests=0
+while read -r name; do
+    tmp=/tmp/autopkgtest-$name
+    chroot "$root" su - player -c "mkdir -p $tmp && AUTOPKGTEST_TMP=$tmp /tmp/debian-tests/$name" </dev/null \
+        >"$out/autopkgtest-$name.log" 2>&1 || { cat "$out/autopkgtest-$name.log"; fail "debian/tests/$name failed"; }
+    tail -n 1 "$out/autopkgtest-$name.log"
+    tests=$((tests + 1))
+done < <(sed -n 's/^Tests: *//p' "$here/debian/tests/control" | tr ', ' '\n\n' | grep .)
+while read -r command; do
+    chroot "$root" su - player -c "$command" </dev/null >"$out/autopkgtest-command.log" 2>&1 ||
+        { cat "$out/autopkgtest-command.log"; fail "the test command '$command' failed"; }
+    echo "$command: $(head -n 1 "$out/autopkgtest-command.log")"
+    tests=$((tests + 1))
+done < <(sed -n 's/^Test-Command: *//p' "$here/debian/tests/control")
+[ "$tests" -gt 0 ] || fail "debian/tests/control names no test"
 
 step "done: packages in $out/first"
