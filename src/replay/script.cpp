@@ -128,6 +128,8 @@ static const char *parse_axes(char *arg, ScriptCommand *command, const char **wo
 }
 
 // The rest of the line as names that `find` knows, into command->held in order.
+static const char CHANGE_NEEDS_ONE[] = "press, release and hold take one or more keys or pad codes";
+
 static const char *parse_names(char *arg, int (*find)(const char *), const char *unknown, ScriptCommand *command,
                                const char **word)
 {
@@ -161,31 +163,30 @@ const char *parse_script_line(const char *text, ScriptCommand *command, const ch
         return nullptr;
     char *arg = strtok(nullptr, SPACE);
     *word = name;
-    int tap = strcmp(name, "tap") == 0;
-    if (strcmp(name, "keys") == 0 || tap) {
-        command->action = tap ? SCRIPT_TAP : SCRIPT_KEYS;
-        if (tap && !arg)
-            return "tap takes one or more keys";
-        return parse_names(arg, find_key, "unknown key", command, word);
-    }
+    // The commands that take key names, pad codes or pad buttons; the taps and the changes
+    // need at least one, while `keys` and `pad` alone let go of everything.
     static const struct {
         const char *name;
         ScriptAction action;
-    } CHANGES[] = {{"press", SCRIPT_PRESS}, {"release", SCRIPT_RELEASE}, {"hold", SCRIPT_HOLD}};
-    for (const auto &change : CHANGES) {
-        if (strcmp(name, change.name) != 0)
+        int (*find)(const char *);
+        const char *unknown;
+        const char *needs_one;
+    } NAME_LISTS[] = {
+        {"keys", SCRIPT_KEYS, find_key, "unknown key", nullptr},
+        {"tap", SCRIPT_TAP, find_key, "unknown key", "tap takes one or more keys"},
+        {"press", SCRIPT_PRESS, find_code, "unknown key or pad code", CHANGE_NEEDS_ONE},
+        {"release", SCRIPT_RELEASE, find_code, "unknown key or pad code", CHANGE_NEEDS_ONE},
+        {"hold", SCRIPT_HOLD, find_code, "unknown key or pad code", CHANGE_NEEDS_ONE},
+        {"pad", SCRIPT_PAD, find_pad_name, "unknown pad button", nullptr},
+        {"padtap", SCRIPT_PAD_TAP, find_pad_name, "unknown pad button", "padtap takes one or more pad buttons"},
+    };
+    for (const auto &list : NAME_LISTS) {
+        if (strcmp(name, list.name) != 0)
             continue;
-        command->action = change.action;
-        if (!arg)
-            return "press, release and hold take one or more keys or pad codes";
-        return parse_names(arg, find_code, "unknown key or pad code", command, word);
-    }
-    int pad_tap = strcmp(name, "padtap") == 0;
-    if (strcmp(name, "pad") == 0 || pad_tap) {
-        command->action = pad_tap ? SCRIPT_PAD_TAP : SCRIPT_PAD;
-        if (pad_tap && !arg)
-            return "padtap takes one or more pad buttons";
-        return parse_names(arg, find_pad_name, "unknown pad button", command, word);
+        command->action = list.action;
+        if (list.needs_one && !arg)
+            return list.needs_one;
+        return parse_names(arg, list.find, list.unknown, command, word);
     }
     if (strcmp(name, "axis") == 0) {
         command->action = SCRIPT_AXIS;
